@@ -1,0 +1,2 @@
+#include "app/startup.h"
+int RunLauncher(int, char**) { return 0; }

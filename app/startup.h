@@ -1,0 +1,2 @@
+#pragma once
+int RunLauncher(int argc, char** argv);

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the launcher, its demo and its tests need; skips the work when all are present.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config
+  libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev
+  libgtest-dev libgmock-dev
+  xvfb xauth xdotool x11-utils imagemagick
+  nginx-light zip unzip python3 curl
+  fonts-wqy-microhei
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,100 @@
+// The single application object: the launcher window, its surface, the message loop, the
+// component tree's root, and the launcher state that decides when the game starts.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "ui/component_messages.h"
+
+class CGdiPlusComponent;
+class CGdiPlusComponentRoot;
+class CGdiPlusProgressBar;
+class CGdiPlusWebBrowser;
+
+class CGdiPlusApp final : public IGdiPlusComponentEventListener {
+ public:
+  static CGdiPlusApp& Instance();
+
+  // Tests make their own objects; the program uses Instance() alone.
+  CGdiPlusApp();
+  ~CGdiPlusApp();
+  CGdiPlusApp(const CGdiPlusApp&) = delete;
+  CGdiPlusApp& operator=(const CGdiPlusApp&) = delete;
+
+  // The platform to run on; set once, before Create.
+  void SetBackend(std::unique_ptr<platform::Backend> backend);
+  platform::Backend* GetBackend() const { return backend_.get(); }
+
+  bool Create(std::int32_t width, std::int32_t height, const std::string& loginUrl);
+  bool Run();
+  // Any thread; null before Create.
+  platform::NativeWindow* GetWindow() const { return window_.load(); }
+
+  // Launcher state.
+  void SetGamePath(const std::string& path);
+  void SetCommandLine(const std::string& commandLine);
+  void SetProgress(double fraction);  // any thread
+  void OnDownloadFinished();           // any thread
+  void OnLogin(const std::string& result);
+  // A message box titled "error" owned by the window once it exists; any thread, waits for OK.
+  void ShowError(const std::string& text);
+
+  bool OnComponentEvent(CGdiPlusComponent* sender, std::uint32_t event, std::uint32_t, std::uint32_t,
+                        std::uint32_t, std::uint32_t) override;
+
+  // Read access for tests and tools.
+  CGdiPlusComponentRoot* GetRoot() const { return rootComponent_.get(); }
+  platform::Graphics* GetGraphics() const { return graphics_.get(); }
+  CGdiPlusProgressBar* GetProgressBar() const { return progressBar_; }
+  CGdiPlusComponent* GetStatusText() const { return statusText_; }
+  CGdiPlusWebBrowser* GetWebBrowser() const { return webBrowser_; }
+  const std::string& GetGamePath() const { return gamePath_; }
+  const std::string& GetCommandLine() const { return commandLine_; }
+  bool IsDownloadFinished() const;
+  std::string GetLoginResult() const;
+  // Applies the latest progress report to the screen; the loop calls it on every pass.
+  void ApplyPendingProgress();
+  void Present();
+  void UpdateTree(float seconds);
+  bool FilterMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam);
+  void ClientToWindow(std::int32_t& x, std::int32_t& y) const;
+  // Installs a root, as the screen does; tests use it to run the loop over their own trees.
+  void SetRoot(std::unique_ptr<CGdiPlusComponentRoot> root);
+
+ private:
+  bool CreateMainWindow();
+  void InitGraphics();
+  void BuildScreen();
+  bool WindowProcedure(std::uint32_t message, WPARAM wParam, LPARAM lParam);
+  // Composes the game's command line and starts it; shows the error box when it cannot start.
+  void StartGame(const std::string& loginResult);
+
+  std::unique_ptr<platform::Backend> backend_;
+  std::unique_ptr<platform::NativeWindow> windowOwner_;
+  std::atomic<platform::NativeWindow*> window_{nullptr};
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::string gamePath_;
+  std::string commandLine_;
+  std::string loginUrl_;
+  std::unique_ptr<platform::Graphics> graphics_;
+  std::unique_ptr<CGdiPlusComponentRoot> rootComponent_;
+  CGdiPlusProgressBar* progressBar_ = nullptr;
+  CGdiPlusComponent* statusText_ = nullptr;
+  CGdiPlusWebBrowser* webBrowser_ = nullptr;
+
+  // The hand-off between the update worker and the UI thread. The game is started under this lock's
+  // decision exactly once, whichever thread brings the second fact.
+  mutable std::mutex stateLock_;
+  bool downloadFinished_ = false;
+  std::string loginResult_;
+  bool gameStarting_ = false;
+  std::optional<double> pendingProgress_;
+};
