@@ -1,2 +1,55 @@
 #include "app/startup.h"
-int RunLauncher(int, char**) { return 0; }
+
+#include "app/desktop_shortcut.h"
+#include "app/relocation.h"
+#include "update/update_worker.h"
+#include "window/gdiplus_app.h"
+
+namespace {
+
+constexpr std::int32_t kWindowWidth = 1340;
+constexpr std::int32_t kWindowHeight = 800;
+
+}  // namespace
+
+StartupSteps DefaultStartupSteps() {
+  StartupSteps steps;
+  steps.relocate = [](const LauncherSettings& s) { return RelocateLauncher(s); };
+  steps.writeShortcut = [](const LauncherSettings& s) { CreateDesktopShortcut(s); };
+  steps.startUpdateWorker = [](const LauncherSettings& s) {
+    UpdateJob job;
+    job.packageUrl = s.packageUrl;
+    job.launcherDir = s.launcherDir;
+    job.configPath = s.configPath;
+    job.version = s.version;
+    StartUpdateWorker(job);
+  };
+  return steps;
+}
+
+int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& steps) {
+  if (steps.relocate(settings)) return 0;
+  steps.writeShortcut(settings);
+
+  settings.configPath = settings.launcherDir + "/config.ini";
+  settings.downloadedVersion = ReadDownloadedVersion(settings.configPath);
+  if (settings.version.empty() || settings.packageUrl.empty() ||
+      settings.gameRelativePath.empty()) {
+    app.ShowStartupError();
+    return 0;
+  }
+
+  // Versions are never ordered: any difference means the whole package again.
+  if (settings.version == settings.downloadedVersion) {
+    app.OnDownloadFinished();
+  } else {
+    steps.startUpdateWorker(settings);
+  }
+
+  if (app.Create(kWindowWidth, kWindowHeight, settings.loginUrl)) {
+    app.SetGamePath(settings.launcherDir + "/" + settings.gameRelativePath);
+    app.SetCommandLine(settings.commandLine);
+    app.Run();
+  }
+  return 0;
+}

@@ -1,2 +1,24 @@
+// The launcher's start-up sequence, from the built-in settings to the end of the message loop.
 #pragma once
-int RunLauncher(int argc, char** argv);
+
+#include <functional>
+#include <memory>
+
+#include "app/launcher_settings.h"
+#include "platform/backend.h"
+
+class CGdiPlusApp;
+
+struct StartupSteps {
+  // Answers true when start-up must stop here: a relocated copy was started, or starting it failed.
+  std::function<bool(const LauncherSettings&)> relocate;
+  std::function<void(const LauncherSettings&)> writeShortcut;
+  std::function<void(const LauncherSettings&)> startUpdateWorker;
+};
+
+// The steps the program runs with.
+StartupSteps DefaultStartupSteps();
+
+// Runs start-up on this thread until the window closes; returns the process's exit code, always 0.
+// The game start and the update worker's failures end the process without returning here.
+int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& steps);

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "ui/component_messages.h"
+#include "window/launch_decision.h"
+#include "window/progress_hand_off.h"
 
 class CGdiPlusComponent;
 class CGdiPlusComponentRoot;
@@ -45,6 +46,8 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   void OnLogin(const std::string& result);
   // A message box titled "error" owned by the window once it exists; any thread, waits for OK.
   void ShowError(const std::string& text);
+  // "启动异常，请卸载游戏重装" with no owner window; any thread, waits for OK.
+  void ShowStartupError();
 
   bool OnComponentEvent(CGdiPlusComponent* sender, std::uint32_t event, std::uint32_t, std::uint32_t,
                         std::uint32_t, std::uint32_t) override;
@@ -73,6 +76,8 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   void InitGraphics();
   void BuildScreen();
   bool WindowProcedure(std::uint32_t message, WPARAM wParam, LPARAM lParam);
+  // Something waits for the next frame: dirty rectangles or a progress report.
+  bool HasPendingFrame() const;
   // Composes the game's command line and starts it; shows the error box when it cannot start.
   void StartGame(const std::string& loginResult);
 
@@ -90,11 +95,8 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   CGdiPlusComponent* statusText_ = nullptr;
   CGdiPlusWebBrowser* webBrowser_ = nullptr;
 
-  // The hand-off between the update worker and the UI thread. The game is started under this lock's
-  // decision exactly once, whichever thread brings the second fact.
-  mutable std::mutex stateLock_;
-  bool downloadFinished_ = false;
-  std::string loginResult_;
-  bool gameStarting_ = false;
-  std::optional<double> pendingProgress_;
+  // What the update worker hands to the UI thread, and the once-only decision to start the game.
+  ProgressHandOff progress_;
+  LaunchDecision launch_;
+  mutable std::mutex gamePathLock_;
 };

@@ -1,0 +1,3 @@
+#include "app/desktop_shortcut.h"
+
+bool CreateDesktopShortcut(const LauncherSettings&) { return false; }

@@ -1,0 +1,3 @@
+#include "app/relocation.h"
+
+bool RelocateLauncher(const LauncherSettings&) { return false; }

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The demo itself, run by scripts/demo.sh once everything is built: serves the demo package and
+# sign-in page with nginx on 127.0.0.1:8642, then starts the launcher from a download folder of a
+# throwaway home under build/, so the demo never touches the real desktop or data folders.
+# With --headless it signs in by itself and writes screenshots to build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+headless=${1:-}
+root=$PWD/build/demo
+home=$root/home
+site=$root/site
+rm -rf "$root"
+mkdir -p "$home/Downloads" "$home/Desktop" "$site/packages" "$root/nginx/logs"
+cp -r demo/site/login "$site/"
+
+# The client package: the demo game as mqtdr/game.exe, plus some data so the download takes a
+# moment at the demo server's pace.
+pkg=$root/package
+mkdir -p "$pkg/mqtdr/data"
+cp build/demo/game/demo_game "$pkg/mqtdr/game.exe"
+head -c 6000000 /dev/urandom > "$pkg/mqtdr/data/world.pak"
+echo "Tarnwick demo client 0.0.2" > "$pkg/mqtdr/README.txt"
+(cd "$pkg" && zip -q -r "$site/packages/client-0.0.2.zip" .)
+
+cat > "$root/nginx/nginx.conf" <<CONF
+daemon off;
+master_process off;
+user root;
+error_log $root/nginx/logs/error.log;
+pid $root/nginx/nginx.pid;
+events { worker_connections 64; }
+http {
+  access_log off;
+  client_body_temp_path $root/nginx/tmp;
+  proxy_temp_path $root/nginx/tmp;
+  fastcgi_temp_path $root/nginx/tmp;
+  uwsgi_temp_path $root/nginx/tmp;
+  scgi_temp_path $root/nginx/tmp;
+  types { text/html html; application/zip zip; }
+  server {
+    listen 127.0.0.1:8642;
+    root $site;
+    # A demo pace, so that the progress shows.
+    location /packages/ { limit_rate 1500k; }
+  }
+}
+CONF
+mkdir -p "$root/nginx/tmp"
+nginx -c "$root/nginx/nginx.conf" -p "$root/nginx" &
+nginx_pid=$!
+cleanup() {
+  kill "$nginx_pid" 2>/dev/null || true
+  [ -n "${launcher_watch:-}" ] && pkill -f "$home/.local/share/zodozazura_" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 50); do curl -sf -o /dev/null http://127.0.0.1:8642/login/index.html && break; sleep 0.1; done
+
+cp build/Launcher "$home/Downloads/Launcher"
+export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config
+export TARNWICK_DEMO_RESULT=$root/game-result.txt
+unset XDG_DESKTOP_DIR
+[ -n "$headless" ] && export TARNWICK_DEMO_NO_WINDOW=1
+"$home/Downloads/Launcher" --from-download-folder
+
+if [ -z "$headless" ]; then
+  echo "The launcher runs from $XDG_DATA_HOME/zodozazura_varlow; sign in on its page."
+  while pgrep -f "$XDG_DATA_HOME/zodozazura_varlow/Launcher" >/dev/null; do sleep 0.5; done
+  [ -f "$TARNWICK_DEMO_RESULT" ] && echo "The game was started with: $(tr '\n' ' ' < "$TARNWICK_DEMO_RESULT")"
+  exit 0
+fi
+
+launcher_watch=1
+shot() { import -window root "build/$1"; echo "screenshot: build/$1"; }
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Launcher$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "the launcher window did not appear" >&2; exit 1; }
+sleep 2
+shot launcher-page.png
+# Sign in through the page's form: the account field, then submit.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 873)) $((Y + 440)) click 1
+sleep 0.3
+xdotool type --delay 20 "demo-player"
+xdotool key Return
+sleep 1.5
+shot launcher-progress.png
+for _ in $(seq 300); do [ -f "$TARNWICK_DEMO_RESULT" ] && break; sleep 0.1; done
+if [ -f "$TARNWICK_DEMO_RESULT" ]; then
+  echo "The game was started with: $(tr '\n' ' ' < "$TARNWICK_DEMO_RESULT")"
+else
+  echo "the game was not started" >&2
+  exit 1
+fi

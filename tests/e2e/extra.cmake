@@ -1,0 +1,12 @@
+# Whole-launcher runs: the real executable under an X server.
+if(TARGET e2e_gui_tests)
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+  add_executable(x_close_window ${CMAKE_CURRENT_LIST_DIR}/x_close_window.cpp)
+  target_link_libraries(x_close_window PRIVATE PkgConfig::X11)
+
+  target_sources(e2e_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/launcher_home.cpp)
+  add_dependencies(e2e_gui_tests Launcher x_close_window)
+  target_compile_definitions(e2e_gui_tests PRIVATE
+    X_CLOSE_WINDOW_PATH="$<TARGET_FILE:x_close_window>")
+  set_tests_properties(e2e_gui PROPERTIES LABELS "gui;e2e" TIMEOUT 900)
+endif()

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/headless/headless_backend.h"
+#include "tests/support/temp_dir.h"
+#include "window/gdiplus_app.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+
+// The records argv_dump writes: working folder, descriptors, blocked and ignored signals, then argv.
+std::vector<std::string> WaitForDump(const std::filesystem::path& path) {
+  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::vector<std::string> records;
+  const std::string all = ReadFile(path);
+  std::size_t start = 0;
+  for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
+    records.push_back(all.substr(start, end - start));
+  }
+  return records;
+}
+
+class GameStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Forked, not re-run: the child must write where this test reads.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    setenv("ARGV_DUMP_OUTPUT", (dir / "argv").c_str(), 1);
+    auto owned = std::make_unique<platform::HeadlessBackend>();
+    app.SetBackend(std::move(owned));
+  }
+
+  TempDir dir;
+  CGdiPlusApp app;
+};
+
+TEST_F(GameStart, SecondFactStartsTheGameWithTheQuotedPathAndTheResultThenEnds) {
+  const std::string game = ARGV_DUMP_PATH;
+  app.SetGamePath(game);
+  EXPECT_EXIT(
+      {
+        app.OnLogin(R"(player "two words" back\"slash)");
+        app.OnDownloadFinished();
+      },
+      ::testing::ExitedWithCode(0), "");
+  const auto records = WaitForDump(dir / "argv");
+  ASSERT_EQ(records.size(), 8u);
+  EXPECT_EQ(records[0], std::filesystem::current_path().string());
+  EXPECT_EQ(records[4], game);
+  EXPECT_EQ(records[5], "player");
+  EXPECT_EQ(records[6], "two words");
+  EXPECT_EQ(records[7], R"(back"slash)");
+}
+
+TEST_F(GameStart, ClientAlreadyCurrentStartsOnSignIn) {
+  app.SetGamePath(ARGV_DUMP_PATH);
+  app.OnDownloadFinished();
+  EXPECT_FALSE(std::filesystem::exists(dir / "argv"));
+  EXPECT_EXIT(app.OnLogin("token"), ::testing::ExitedWithCode(0), "");
+  const auto records = WaitForDump(dir / "argv");
+  ASSERT_EQ(records.size(), 6u);
+  EXPECT_EQ(records[5], "token");
+}
+
+TEST_F(GameStart, AGameThatCannotStartShowsTheStartupErrorAndEndsWithZero) {
+  app.SetGamePath((dir / "missing" / "game.exe").string());
+  app.OnDownloadFinished();
+  EXPECT_EXIT(app.OnLogin("token"), ::testing::ExitedWithCode(0),
+              "MessageBox\\[error\\]: 启动异常，请卸载游戏重装");
+}
+
+TEST_F(GameStart, ACommandLineOverItsLimitIsRefusedNotCut) {
+  app.SetGamePath(ARGV_DUMP_PATH);
+  app.OnDownloadFinished();
+  const std::string limit = std::string(ARGV_DUMP_PATH);
+  // "\"" + path + "\" " + result: 511 characters pass, 512 are refused.
+  const std::size_t fits = 511 - (limit.size() + 3);
+  EXPECT_EXIT(app.OnLogin(std::string(fits + 1, 'x')), ::testing::ExitedWithCode(0),
+              "MessageBox\\[error\\]: 启动异常");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(std::filesystem::exists(dir / "argv"));
+  EXPECT_EXIT(app.OnLogin(std::string(fits, 'x')), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(WaitForDump(dir / "argv").back(), std::string(fits, 'x'));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The launcher state: progress on the screen, and the game started once the client is in place and
+// a sign-in result is held.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/process.h"
+#include "ui/gdiplus_component.h"
+#include "ui/gdiplus_progress_bar.h"
+#include "webview/gdiplus_web_browser.h"
+#include "window/gdiplus_app.h"
+#include "window/launcher_texts.h"
+
+namespace {
+
+// The game's platform builds its command line in a buffer of 512 characters.
+constexpr std::size_t kMaxCommandLineChars = 511;
+
+std::size_t CharacterCount(const std::string& utf8) {
+  std::size_t count = 0;
+  for (unsigned char c : utf8) {
+    if ((c & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+void CGdiPlusApp::SetGamePath(const std::string& path) {
+  std::lock_guard<std::mutex> guard(gamePathLock_);
+  gamePath_ = path;
+}
+
+void CGdiPlusApp::SetCommandLine(const std::string& commandLine) { commandLine_ = commandLine; }
+
+void CGdiPlusApp::SetProgress(double fraction) {
+  // Before libcurl knows the size, or from a server that lies about it, the fraction means nothing.
+  if (!std::isfinite(fraction) || fraction < 0.0 || fraction > 1.0) return;
+  if (progress_.Post(fraction) && backend_) backend_->Wake();
+}
+
+void CGdiPlusApp::ApplyPendingProgress() {
+  const std::optional<double> fraction = progress_.Take();
+  if (!fraction || progressBar_ == nullptr) return;
+  const auto percent = static_cast<std::int32_t>(*fraction * 100.0);
+  progressBar_->SetValue(percent);
+  if (statusText_ != nullptr) statusText_->SetText(ProgressText(percent));
+}
+
+void CGdiPlusApp::OnDownloadFinished() {
+  if (const std::optional<std::string> result = launch_.DownloadFinished()) {
+    StartGame(*result);
+    platform::ExitProcess(0);
+  }
+}
+
+void CGdiPlusApp::OnLogin(const std::string& result) {
+  if (const std::optional<std::string> start = launch_.LoginArrived(result)) {
+    StartGame(*start);
+    platform::ExitProcess(0);
+  }
+  // Still downloading: the page goes, and the progress display it covered shows.
+  if (webBrowser_ != nullptr) {
+    webBrowser_->SetVisible(false);
+    webBrowser_->DestroyBrowserWindow();
+  }
+}
+
+bool CGdiPlusApp::IsDownloadFinished() const { return launch_.IsDownloadFinished(); }
+
+std::string CGdiPlusApp::GetLoginResult() const { return launch_.LoginResult(); }
+
+void CGdiPlusApp::StartGame(const std::string& loginResult) {
+  std::string gamePath;
+  {
+    std::lock_guard<std::mutex> guard(gamePathLock_);
+    gamePath = gamePath_;
+  }
+  const std::string commandLine = "\"" + gamePath + "\" " + loginResult;
+  // A command line too long for the game's platform is refused rather than cut: a cut sign-in
+  // result would only fail later, inside the game.
+  if (CharacterCount(commandLine) > kMaxCommandLineChars || !platform::StartProcess(commandLine)) {
+    ShowStartupError();
+  }
+}
+
+void CGdiPlusApp::ShowStartupError() {
+  if (!backend_) {
+    std::fprintf(stderr, "error: %s\n", kStartupErrorText);
+    return;
+  }
+  backend_->ShowMessageBox(nullptr, kStartupErrorText, "error");
+}
