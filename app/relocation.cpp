@@ -1,3 +1,49 @@
+// The launcher runs from a per-user folder of its own; started anywhere else, it installs itself
+// there, starts the copy and ends.
 #include "app/relocation.h"
 
-bool RelocateLauncher(const LauncherSettings&) { return false; }
+#include <chrono>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/file_lock.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/whole_files.h"
+#include "window/gdiplus_app.h"
+
+namespace {
+
+// Folders are the same when they resolve to the same path; one that cannot be resolved is never
+// the same as another.
+bool SameFolder(const std::string& a, const std::string& b) {
+  const auto resolvedA = platform::ResolvePath(a);
+  const auto resolvedB = platform::ResolvePath(b);
+  return resolvedA && resolvedB && *resolvedA == *resolvedB;
+}
+
+}  // namespace
+
+std::optional<std::string> InstallFolder(const LauncherSettings& settings) {
+  const std::optional<std::string> base = platform::UserDataFolder();
+  if (!base) return std::nullopt;
+  return *base + "/zodozazura_" + settings.channelId;
+}
+
+bool RelocateLauncher(const LauncherSettings& settings, CGdiPlusApp& app) {
+  const std::optional<std::string> installDir = InstallFolder(settings);
+  // A fresh account may have no data folder yet: make it, as the desktop's own programs do.
+  if (!installDir || !platform::MakeFolderTree(*installDir)) return false;
+  if (SameFolder(settings.launcherDir, *installDir)) return false;
+
+  const std::string target = *installDir + "/Launcher";
+  // A launcher running from there holds its executable: like a running program on Windows, it
+  // cannot be replaced, and this launcher carries on from where it was started.
+  if (platform::FileLock::IsHeldElsewhere(target)) return false;
+  if (platform::IsFile(target)) platform::RemoveFile(target);
+  if (!platform::CopyFileReplacing(settings.executablePath, target, 0755)) return false;
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  if (!platform::StartExecutable(target)) app.ShowStartupError();
+  return true;
+}

@@ -1,7 +1,16 @@
 // Moving the launcher into its per-user folder.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "app/launcher_settings.h"
 
-// True when start-up must stop: a copy in the per-user folder was started, or starting it failed.
-bool RelocateLauncher(const LauncherSettings& settings);
+class CGdiPlusApp;
+
+// The per-user folder: the user's data folder, then "zodozazura_" and the channel.
+std::optional<std::string> InstallFolder(const LauncherSettings& settings);
+
+// True when start-up must stop: a copy in the per-user folder was started, or starting it failed
+// (after the start-up error box). False when the launcher carries on where it is.
+bool RelocateLauncher(const LauncherSettings& settings, CGdiPlusApp& app);

@@ -2,6 +2,7 @@
 
 #include "app/desktop_shortcut.h"
 #include "app/relocation.h"
+#include "platform/file_lock.h"
 #include "update/update_worker.h"
 #include "window/gdiplus_app.h"
 
@@ -14,7 +15,7 @@ constexpr std::int32_t kWindowHeight = 800;
 
 StartupSteps DefaultStartupSteps() {
   StartupSteps steps;
-  steps.relocate = [](const LauncherSettings& s) { return RelocateLauncher(s); };
+  steps.relocate = RelocateLauncher;
   steps.writeShortcut = [](const LauncherSettings& s) { CreateDesktopShortcut(s); };
   steps.startUpdateWorker = [](const LauncherSettings& s) {
     UpdateJob job;
@@ -28,7 +29,10 @@ StartupSteps DefaultStartupSteps() {
 }
 
 int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& steps) {
-  if (steps.relocate(settings)) return 0;
+  if (steps.relocate(settings, app)) return 0;
+  // Held for the launcher's whole life: a launcher started elsewhere must not replace this one.
+  const std::optional<platform::FileLock> running =
+      platform::FileLock::TryAcquire(settings.executablePath);
   steps.writeShortcut(settings);
 
   settings.configPath = settings.launcherDir + "/config.ini";

@@ -11,7 +11,7 @@ class CGdiPlusApp;
 
 struct StartupSteps {
   // Answers true when start-up must stop here: a relocated copy was started, or starting it failed.
-  std::function<bool(const LauncherSettings&)> relocate;
+  std::function<bool(const LauncherSettings&, CGdiPlusApp&)> relocate;
   std::function<void(const LauncherSettings&)> writeShortcut;
   std::function<void(const LauncherSettings&)> startUpdateWorker;
 };

@@ -20,7 +20,7 @@ struct StartupRun {
     auto owned = std::make_unique<platform::HeadlessBackend>();
     backend = owned.get();
     app.SetBackend(std::move(owned));
-    steps.relocate = [this](const LauncherSettings&) {
+    steps.relocate = [this](const LauncherSettings&, CGdiPlusApp&) {
       calls.push_back("relocate");
       return stopAtRelocation;
     };
