@@ -58,7 +58,8 @@ class Graphics {
   void FillRectangle(std::uint32_t argb, const PixelRect& r);
   // Draws the source rectangle of the image (image pixels) stretched into the destination.
   bool DrawImage(const Image& image, const PixelRect& dst, const PixelRect& src);
-  // Draws UTF-8 text wrapped inside the layout rectangle. An unknown family falls back to sans-serif.
+  // Draws UTF-8 text wrapped inside the layout rectangle. An unknown family falls back to
+  // sans-serif.
   bool DrawString(const std::string& text, float x, float y, float width, float height,
                   const std::string& family, float pixelSize, std::uint32_t alignFlags,
                   std::uint32_t argb);
