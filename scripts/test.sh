@@ -34,4 +34,4 @@ ASAN_OPTIONS=detect_leaks=0 run_ctest build-asan -LE 'gui|e2e'
 
 echo "== ThreadSanitizer"
 build build-tsan -DLAUNCHER_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
-TSAN_OPTIONS=halt_on_error=1 run_ctest build-tsan -L threads
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" run_ctest build-tsan -L threads
