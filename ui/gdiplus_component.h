@@ -19,7 +19,7 @@ class CGdiPlusComponent {
   // State flags.
   static constexpr std::uint32_t Hover = 1;
   static constexpr std::uint32_t Pressed = 2;
-  // Storage limits, in characters: longer texts and names are cut.
+  // Storage limits, in characters (code points): longer texts and names are cut.
   static constexpr std::size_t kMaxText = 4096;
   static constexpr std::size_t kMaxName = 63;
 
@@ -34,8 +34,7 @@ class CGdiPlusComponent {
   virtual void AddChild(std::unique_ptr<CGdiPlusComponent> child);
   virtual void AddChildRelative(std::unique_ptr<CGdiPlusComponent> child, std::int32_t dx,
                                 std::int32_t dy);
-  virtual void AddChildAt(std::unique_ptr<CGdiPlusComponent> child, std::int32_t x,
-                          std::int32_t y);
+  virtual void AddChildAt(std::unique_ptr<CGdiPlusComponent> child, std::int32_t x, std::int32_t y);
   virtual void RemoveChildrenById(std::int32_t id);
   virtual void SetVisible(bool visible);
   virtual void SetBounds(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
@@ -65,6 +64,7 @@ class CGdiPlusComponent {
   const std::string& GetText() const { return text_; }
   // Loads the image from the program's resources; a missing one leaves no picture.
   void SetImage(int resourceId, const std::string& resourceType);
+  void SetImage(std::unique_ptr<platform::Image> image);
   void SetFont(const std::string& family, std::int32_t pixelSize);
   void SetTextColor(std::uint32_t argb);
   void SetMouseTransparent(bool transparent) { mouseTransparent_ = transparent; }
@@ -98,10 +98,17 @@ class CGdiPlusComponent {
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   void SetCursorShape(platform::Cursor cursor) { cursor_ = cursor; }
   void SetRoot(CGdiPlusComponentRoot* root) { root_ = root; }
-  void SetState(std::uint32_t state) { state_ = state; }
+  // Stores the bounds without repainting or notifying.
+  void StoreBounds(const Rect& bounds) { bounds_ = bounds; }
+  // Sets or clears state flags; a change repaints the component.
+  void SetStateFlags(std::uint32_t flags, bool on);
+  // Destroys the children now, while the caller is still whole; the root needs this because its
+  // children reach back to it from their destructors.
+  void DestroyChildren();
 
  private:
   void AttachSubtree(CGdiPlusComponentRoot* root);
+  void InvalidateSubtree();
 
   Rect bounds_;
   bool visible_ = true;

@@ -11,8 +11,14 @@ struct Rect {
   std::int32_t width = 0;
   std::int32_t height = 0;
 
+  std::int64_t Right() const { return std::int64_t{x} + width; }
+  std::int64_t Bottom() const { return std::int64_t{y} + height; }
   bool Contains(std::int32_t px, std::int32_t py) const {
-    return x <= px && px <= x + width && y <= py && py <= y + height;
+    return x <= px && px <= Right() && y <= py && py <= Bottom();
+  }
+  // True when r lies wholly inside; an identical rectangle counts as contained.
+  bool Contains(const Rect& r) const {
+    return x <= r.x && Right() >= r.Right() && y <= r.y && Bottom() >= r.Bottom();
   }
   platform::PixelRect ToPixels() const { return {x, y, width, height}; }
   friend bool operator==(const Rect&, const Rect&) = default;
