@@ -6,13 +6,15 @@
 
 namespace platform {
 
-// The running executable's full path.
+// The running executable's full path; empty when it cannot be read.
 std::string ExecutablePath();
 // The path up to, not including, its last slash or backslash; the whole path when it has neither.
 std::string FolderOf(const std::string& path);
-// $XDG_DATA_HOME, else $HOME/.local/share; nothing when neither can be found.
+// $XDG_DATA_HOME when it is absolute, else $HOME/.local/share (the home folder from the user
+// database when HOME is unset or relative); nothing when no home folder can be found.
 std::optional<std::string> UserDataFolder();
-// XDG_DESKTOP_DIR from user-dirs.dirs, else $HOME/Desktop; nothing when HOME is unknown.
+// XDG_DESKTOP_DIR from $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset or relative), else
+// $HOME/Desktop; nothing when no home folder can be found.
 std::optional<std::string> DesktopFolder();
 // The canonical absolute path of an existing folder or file; nothing when it cannot be resolved.
 std::optional<std::string> ResolvePath(const std::string& path);

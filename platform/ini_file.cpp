@@ -1,0 +1,259 @@
+// INI files are scanned line by line in place, so that a write can change one value and leave
+// every other byte of the file as the player or an older launcher wrote it.
+#include "platform/ini_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string_view>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+// An empty result still points into s, so that a value's position in the file is always known.
+std::string_view Trim(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return s.substr(s.size());
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+struct IniLine {
+  enum class Kind { kOther, kSection, kKey };
+  Kind kind = Kind::kOther;
+  std::string_view name;
+  std::string_view value;
+};
+
+IniLine ParseLine(std::string_view text) {
+  const std::string_view line = Trim(text);
+  if (line.empty() || line[0] == ';' || line[0] == '#') return {};
+  if (line[0] == '[') {
+    // The name runs to the last ']'; a header without one still opens a section, so that the keys
+    // below it are never taken for the previous section's.
+    const std::size_t close = line.rfind(']');
+    const std::size_t end = close == std::string_view::npos ? line.size() : close;
+    return {IniLine::Kind::kSection, Trim(line.substr(1, end - 1)), {}};
+  }
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return {};
+  return {IniLine::Kind::kKey, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))};
+}
+
+struct KeyLocation {
+  std::optional<std::string_view> value;  // the key's first value, a view into the text
+  std::optional<std::size_t> sectionEnd;  // just past the last header or key line of the section
+};
+
+KeyLocation Locate(std::string_view text, std::string_view section, std::string_view key) {
+  KeyLocation found;
+  bool inSection = false;
+  std::size_t start = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  while (start < text.size()) {
+    const std::size_t lineBreak = text.find('\n', start);
+    const std::size_t next = lineBreak == std::string_view::npos ? text.size() : lineBreak + 1;
+    const IniLine line = ParseLine(text.substr(start, next - start));
+    if (line.kind == IniLine::Kind::kSection)
+      inSection = EqualsIgnoringAsciiCase(line.name, section);
+    if (inSection && line.kind != IniLine::Kind::kOther) {
+      if (line.kind == IniLine::Kind::kKey && EqualsIgnoringAsciiCase(line.name, key)) {
+        found.value = line.value;
+        return found;
+      }
+      found.sectionEnd = next;
+    }
+    start = next;
+  }
+  return found;
+}
+
+std::string_view StripQuotes(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+// Counts code points by their lead bytes, so a cut never falls inside a UTF-8 sequence.
+std::string TruncateToCodePoints(std::string_view s, std::size_t maxChars) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const bool leadByte = (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
+    if (leadByte && count++ == maxChars) return std::string(s.substr(0, i));
+  }
+  return std::string(s);
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now, so that a failing close can be reported.
+  bool Close() { return close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+struct ExistingFile {
+  std::string bytes;
+  std::optional<mode_t> mode;  // set when the file exists
+};
+
+// A missing file reads as empty; anything else that is not a readable regular file fails.
+std::optional<ExistingFile> ReadExisting(const std::string& path) {
+  // Non-blocking, so that a FIFO in the file's place cannot stall the launcher.
+  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) {
+    if (errno == ENOENT) return ExistingFile{};
+    return std::nullopt;
+  }
+  struct stat status {};
+  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  ExistingFile file{{}, status.st_mode & 07777};
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) return file;
+    if (n < 0 && errno != EINTR) return std::nullopt;
+    if (n > 0) file.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Beside the target, so that the rename stays within one file system. Created with the target's
+// mode, or for a new file 0666 less the umask, like any file the player's programs create.
+std::optional<std::string> CreateTemporary(const std::string& path, mode_t mode, int& fd) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::uint64_t suffix = (std::uint64_t{random()} << 32) | random();
+    std::string name = path + ".tmp" + std::to_string(suffix);
+    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) return name;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
+  int rawFd = -1;
+  const std::optional<std::string> temporary = CreateTemporary(path, mode.value_or(0666), rawFd);
+  if (!temporary) return false;
+  FileDescriptor fd(rawFd);
+  // The umask may have narrowed the mode the file had; an existing file keeps exactly its own.
+  bool written =
+      WriteAll(fd.get(), bytes) && (!mode || fchmod(fd.get(), *mode) == 0) && fsync(fd.get()) == 0;
+  written = fd.Close() && written;
+  if (!written || rename(temporary->c_str(), path.c_str()) != 0) {
+    unlink(temporary->c_str());
+    return false;
+  }
+  // Makes the rename itself durable; the new content is in place either way, so a failure here
+  // changes nothing for the caller.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  FileDescriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folderFd.valid()) fsync(folderFd.get());
+  return true;
+}
+
+// A line break in any of them, or '=' in the key, would change the file's structure; a key that
+// looks like a header or a comment could never be read back.
+bool CanWrite(std::string_view section, std::string_view key, std::string_view value) {
+  constexpr std::string_view kBreaks("\r\n\0", 3);
+  const auto breaks = [&](std::string_view s) {
+    return s.find_first_of(kBreaks) != std::string_view::npos;
+  };
+  return !section.empty() && !key.empty() && !breaks(section) && !breaks(key) && !breaks(value) &&
+         key.find('=') == std::string_view::npos && key[0] != '[' && key[0] != ';' && key[0] != '#';
+}
+
+std::string LineBreakOf(std::string_view text) {
+  const std::size_t lineBreak = text.find('\n');
+  return lineBreak != std::string_view::npos && lineBreak > 0 && text[lineBreak - 1] == '\r'
+             ? "\r\n"
+             : "\n";
+}
+
+std::string WithValue(std::string text, std::string_view section, std::string_view key,
+                      std::string_view value) {
+  const KeyLocation at = Locate(text, section, key);
+  if (at.value) {
+    text.replace(static_cast<std::size_t>(at.value->data() - text.data()), at.value->size(), value);
+    return text;
+  }
+  const std::string lineBreak = LineBreakOf(text);
+  std::string entry = std::string(key) + '=' + std::string(value) + lineBreak;
+  if (at.sectionEnd) {
+    if (*at.sectionEnd == text.size() && !text.ends_with('\n')) entry.insert(0, lineBreak);
+    text.insert(*at.sectionEnd, entry);
+    return text;
+  }
+  const std::size_t bodyStart = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  if (text.size() > bodyStart) {
+    if (!text.ends_with('\n')) text += lineBreak;
+    text += lineBreak;
+  }
+  return text + '[' + std::string(section) + ']' + lineBreak + entry;
+}
+
+}  // namespace
+
+std::string ReadIniString(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& defaultValue,
+                          std::size_t maxChars) {
+  const std::optional<ExistingFile> file = ReadExisting(path);
+  if (!file) return TruncateToCodePoints(defaultValue, maxChars);
+  const KeyLocation at = Locate(file->bytes, Trim(section), Trim(key));
+  if (!at.value) return TruncateToCodePoints(defaultValue, maxChars);
+  return TruncateToCodePoints(StripQuotes(*at.value), maxChars);
+}
+
+bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& value) {
+  const std::string_view sectionName = Trim(section);
+  const std::string_view keyName = Trim(key);
+  if (!CanWrite(sectionName, keyName, value)) return false;
+  std::optional<ExistingFile> file = ReadExisting(path);
+  if (!file) return false;
+  const std::string updated = WithValue(std::move(file->bytes), sectionName, keyName, value);
+  return ReplaceFile(path, updated, file->mode);
+}
+
+}  // namespace platform

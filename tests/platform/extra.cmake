@@ -1,0 +1,4 @@
+# A program that reports what it was started with, for the process tests.
+add_executable(argv_dump ${CMAKE_CURRENT_LIST_DIR}/argv_dump.cpp)
+add_dependencies(platform_tests argv_dump)
+target_compile_definitions(platform_tests PRIVATE ARGV_DUMP_PATH="$<TARGET_FILE:argv_dump>")

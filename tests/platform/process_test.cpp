@@ -1,0 +1,223 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::JoinCommandLine;
+using platform::SplitCommandLine;
+using platform::StartExecutable;
+using platform::StartProcess;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+using Args = std::vector<std::string>;
+
+TEST(SplitCommandLineTest, SplitsLikeTheWindowsRuntime) {
+  const struct {
+    std::string line;
+    Args argv;
+  } cases[] = {
+      {"", {}},
+      {"game.exe", {"game.exe"}},
+      {R"("C:\Program Files\Tarnwick\game.exe" token)",
+       {R"(C:\Program Files\Tarnwick\game.exe)", "token"}},
+      {R"(C:\Games\game.exe a)", {R"(C:\Games\game.exe)", "a"}},
+      // The program name knows no escapes and ends at its closing quote.
+      {R"("C:\dir\" a)", {R"(C:\dir\)", "a"}},
+      {R"("a"b c)", {"a", "b", "c"}},
+      {"  x", {"", "x"}},
+      // The examples Microsoft documents for the C runtime.
+      {R"(prog "abc" d e)", {"prog", "abc", "d", "e"}},
+      {R"(prog a\\b d"e f"g h)", {"prog", R"(a\\b)", "de fg", "h"}},
+      {R"(prog a\\\"b c d)", {"prog", R"(a\"b)", "c", "d"}},
+      {R"(prog a\\\\"b c" d e)", {"prog", R"(a\\b c)", "d", "e"}},
+      {R"(prog a"b"" c d)", {"prog", R"(ab" c d)"}},
+      // Inside quotes "" is a literal quote and quoting goes on (the runtime's rule since 2008).
+      {R"(prog """CallMeIshmael""" b)", {"prog", R"("CallMeIshmael")", "b"}},
+      {R"(prog "a b c"")", {"prog", R"(a b c")"}},
+      {R"(prog "c:\dir\\" x)", {"prog", R"(c:\dir\)", "x"}},
+      {R"(prog "" "")", {"prog", "", ""}},
+      {"prog \t a\t\tb \t", {"prog", "a", "b"}},
+      {R"(prog "open ended)", {"prog", "open ended"}},
+      {std::string("prog a\0b c", 10), {"prog", "a"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.argv) << c.line;
+}
+
+TEST(JoinCommandLineTest, QuotesWhatNeedsItSoThatSplittingGivesTheArgumentsBack) {
+  Args args = {"prog",          "plain", "two words", R"(say "hi")", R"(C:\dir\)",
+               R"(C:\my dir\)", "",      "a\tb",      R"(a\\"b)",    "登录"};
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  const std::string joined = JoinCommandLine(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(joined,
+            "plain \"two words\" \"say \\\"hi\\\"\" C:\\dir\\ \"C:\\my dir\\\\\" \"\" "
+            "\"a\tb\" \"a\\\\\\\\\\\"b\" 登录");
+  EXPECT_EQ(SplitCommandLine("prog " + joined), args);
+  EXPECT_EQ(JoinCommandLine(1, argv.data()), "");
+}
+
+// What argv_dump reported about itself.
+struct Dump {
+  std::string workingFolder;
+  std::string descriptors;
+  std::string blockedSignals;
+  std::string ignoredSignals;
+  Args argv;
+};
+
+class StartProcessTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(work_);
+    setenv("ARGV_DUMP_OUTPUT", output_.c_str(), 1);
+    // The caller's working folder, not the program's, is the child's.
+    fs::current_path(work_);
+  }
+  void TearDown() override {
+    fs::current_path(previousFolder_);
+    unsetenv("ARGV_DUMP_OUTPUT");
+  }
+
+  // A copy of argv_dump at a path of the player's kind.
+  std::string InstallProgram(const std::string& relativePath) {
+    const fs::path program = dir_ / relativePath;
+    fs::create_directories(program.parent_path());
+    fs::copy_file(ARGV_DUMP_PATH, program);
+    return program.string();
+  }
+
+  // The child's report, read once it is whole; nothing after ten seconds.
+  std::optional<Dump> WaitForDump() {
+    for (int i = 0; i < 1000 && !fs::exists(output_); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!fs::exists(output_)) return std::nullopt;
+    const std::string bytes = ReadFile(output_);
+    fs::remove(output_);
+    Args records;
+    for (std::size_t start = 0; start < bytes.size();) {
+      const std::size_t end = bytes.find('\0', start);
+      records.push_back(bytes.substr(start, end - start));
+      start = end + 1;
+    }
+    if (records.size() < 4) return std::nullopt;
+    return Dump{records[0], records[1], records[2], records[3],
+                Args(records.begin() + 4, records.end())};
+  }
+
+  TempDir dir_;
+  const fs::path work_ = dir_ / "work";
+  const fs::path output_ = dir_ / "dump";
+  const fs::path previousFolder_ = fs::current_path();
+};
+
+TEST_F(StartProcessTest, PassesSignInResultsThroughUntouchedByAnyShell) {
+  const std::string program = InstallProgram("Program Files (x86)/Tarnwick 游戏/game.exe");
+  const struct {
+    std::string signInResult;
+    Args args;
+  } cases[] = {
+      {"", {}},
+      {"token=abc&user=1", {"token=abc&user=1"}},
+      {"a b", {"a", "b"}},
+      {R"("user name" pass)", {"user name", "pass"}},
+      {R"(a\"b)", {R"(a"b)"}},
+      {R"(a\\"b c")", {R"(a\b c)"}},
+      {R"(a\\\"b)", {R"(a\"b)"}},
+      {R"(C:\dir\ a\\b)", {R"(C:\dir\)", R"(a\\b)"}},
+      {"\"tab\there\" x\ty", {"tab\there", "x", "y"}},
+      {R"($(touch pwned) `touch pwned` ; touch pwned && x | y > out < in * ~ $HOME)",
+       {"$(touch", "pwned)", "`touch", "pwned`", ";", "touch", "pwned", "&&", "x", "|", "y", ">",
+        "out", "<", "in", "*", "~", "$HOME"}},
+      {"\"$(touch pwned)\" 'quoted'", {"$(touch pwned)", "'quoted'"}},
+      {"登录令牌 ключ=значение 🎮", {"登录令牌", "ключ=значение", "🎮"}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(StartProcess("\"" + program + "\" " + c.signInResult)) << c.signInResult;
+    const std::optional<Dump> dump = WaitForDump();
+    ASSERT_TRUE(dump) << c.signInResult;
+    Args expected = {program};
+    expected.insert(expected.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(dump->argv, expected) << c.signInResult;
+    EXPECT_EQ(dump->workingFolder, fs::canonical(work_).string());
+  }
+  // No shell ran: nothing was created in the working folder.
+  EXPECT_TRUE(fs::is_empty(work_));
+}
+
+TEST_F(StartProcessTest, ChildStartsWithDefaultSignalsAndOnlyTheStandardDescriptors) {
+  const int leaked = open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
+  ASSERT_GE(leaked, 3);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+  const auto previousPipe = signal(SIGPIPE, SIG_IGN);
+
+  const bool started = StartProcess("\"" + std::string(ARGV_DUMP_PATH) + "\"");
+
+  signal(SIGPIPE, previousPipe);
+  pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+  close(leaked);
+  ASSERT_TRUE(started);
+  const std::optional<Dump> dump = WaitForDump();
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(dump->blockedSignals, "");
+  EXPECT_EQ(dump->ignoredSignals, "");
+  for (const char* standard : {"0 1 2", "0 1", "0", ""}) {
+    if (dump->descriptors == standard) return;
+  }
+  ADD_FAILURE() << "the child has open descriptors " << dump->descriptors;
+}
+
+TEST_F(StartProcessTest, ReportsAProgramThatCannotStart) {
+  WriteFile(dir_ / "not-executable", "#!/bin/sh\n");
+  WriteFile(dir_ / "not-a-program", "just text\n");
+  fs::permissions(dir_ / "not-a-program", fs::perms::owner_all);
+  fs::create_directory(dir_ / "folder");
+  for (const char* name : {"missing", "not-executable", "not-a-program", "folder"}) {
+    const std::string path = (dir_ / name).string();
+    EXPECT_FALSE(StartProcess("\"" + path + "\" arg")) << name;
+    EXPECT_FALSE(StartExecutable(path)) << name;
+  }
+  EXPECT_FALSE(StartProcess(""));
+  EXPECT_FALSE(StartProcess(" \"" + std::string(ARGV_DUMP_PATH) + "\""));
+  EXPECT_FALSE(StartExecutable(""));
+  EXPECT_FALSE(StartExecutable(std::string(ARGV_DUMP_PATH) + std::string(1, '\0') + "x"));
+  EXPECT_FALSE(fs::exists(output_));
+}
+
+TEST_F(StartProcessTest, StartsAnExecutableByItsPathAlone) {
+  const std::string program = InstallProgram("it's \"odd\" $(x) dir/Launcher");
+  ASSERT_TRUE(StartExecutable(program));
+  const std::optional<Dump> dump = WaitForDump();
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(dump->argv, Args{program});
+  EXPECT_EQ(dump->workingFolder, fs::canonical(work_).string());
+}
+
+TEST(ExitProcessTest, FlushesStdioAndEndsWithTheCode) {
+  EXPECT_EXIT(
+      {
+        std::setvbuf(stderr, nullptr, _IOFBF, 4096);
+        std::fputs("still in the buffer", stderr);
+        platform::ExitProcess(7);
+      },
+      testing::ExitedWithCode(7), "still in the buffer");
+}
+
+}  // namespace
