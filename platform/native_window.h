@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/pixel_rect.h"
 #include "platform/window_messages.h"
@@ -31,9 +32,10 @@ class NativeWindow {
   virtual PixelRect GetRect() const = 0;
   // Converts a point relative to the window's client area to screen pixels.
   virtual void ClientToScreen(std::int32_t& x, std::int32_t& y) const = 0;
-  // Shows the whole premultiplied ARGB32 surface; alpha 0 pixels let mouse input through.
+  // Shows the premultiplied ARGB32 surface, of which only the damaged rectangles changed since
+  // the last presentation (no rectangles: all of it). Alpha 0 pixels let mouse input through.
   virtual void Present(const std::uint8_t* pixels, std::int32_t stride, std::int32_t width,
-                       std::int32_t height) = 0;
+                       std::int32_t height, const std::vector<PixelRect>& damage) = 0;
   virtual void TakeFocus() = 0;
   virtual void SetCursor(Cursor cursor) = 0;
   virtual bool IsControlKeyDown() const = 0;

@@ -107,9 +107,11 @@ void CGdiPlusApp::UpdateTree(float seconds) {
 
 void CGdiPlusApp::Present() {
   if (!rootComponent_ || !rootComponent_->HasDirtyRects()) return;
+  std::vector<platform::PixelRect> damage;
+  for (const Rect& r : rootComponent_->DirtyRects()) damage.push_back(r.ToPixels());
   rootComponent_->PaintDirtyRects(*graphics_);
   if (platform::NativeWindow* window = window_.load()) {
-    window->Present(graphics_->Pixels(), graphics_->Stride(), width_, height_);
+    window->Present(graphics_->Pixels(), graphics_->Stride(), width_, height_, damage);
   }
 }
 

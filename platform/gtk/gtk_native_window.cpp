@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/damage.h"
 #include "platform/gtk/gtk_web_view.h"
 #include "platform/gtk/input_shape.h"
 #include "platform/gtk/key_codes.h"
@@ -119,35 +120,52 @@ void GtkNativeWindow::ClientToScreen(std::int32_t& x, std::int32_t& y) const {
 }
 
 void GtkNativeWindow::Present(const std::uint8_t* pixels, std::int32_t stride, std::int32_t width,
-                              std::int32_t height) {
+                              std::int32_t height, const std::vector<PixelRect>& damage) {
   if (window_ == nullptr) return;
+  std::vector<PixelRect> rects = ClipRects(damage, width, height);
   if (!surface_ || cairo_image_surface_get_width(surface_.get()) != width ||
-      cairo_image_surface_get_height(surface_.get()) != height) {
+      cairo_image_surface_get_height(surface_.get()) != height || damage.empty()) {
     surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    rects = {{0, 0, width, height}};
+    inputSpans_.clear();
   }
   cairo_surface_flush(surface_.get());
-  std::uint8_t* dst = cairo_image_surface_get_data(surface_.get());
-  const int dstStride = cairo_image_surface_get_stride(surface_.get());
-  const auto rowBytes = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(dst + static_cast<long>(y) * dstStride, pixels + static_cast<long>(y) * stride,
-                rowBytes);
-  }
+  bool shapeChanged = inputSpans_.empty();
+  for (const PixelRect& r : rects) shapeChanged |= CopyRect(pixels, stride, r);
   cairo_surface_mark_dirty(surface_.get());
+  // Transparent pixels let clicks through: the input shape follows the alpha when it changed.
+  if (shapeChanged) UpdateInputShape(pixels, stride, width, height);
+  for (const PixelRect& r : rects) gtk_widget_queue_draw_area(canvas_, r.x, r.y, r.width, r.height);
+}
 
-  // Transparent pixels let clicks through: the input shape follows the alpha, when it changed.
+bool GtkNativeWindow::CopyRect(const std::uint8_t* pixels, std::int32_t stride,
+                               const PixelRect& r) {
+  std::uint8_t* shown = cairo_image_surface_get_data(surface_.get());
+  const int shownStride = cairo_image_surface_get_stride(surface_.get());
+  bool alphaChanged = false;
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    const auto* from = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<long>(y) * stride) + r.x;
+    auto* to = reinterpret_cast<std::uint32_t*>(shown + static_cast<long>(y) * shownStride) + r.x;
+    for (int x = 0; x < r.width && !alphaChanged; ++x) {
+      alphaChanged = ((from[x] >> 24) == 0) != ((to[x] >> 24) == 0);
+    }
+    std::memcpy(to, from, static_cast<std::size_t>(r.width) * 4);
+  }
+  return alphaChanged;
+}
+
+void GtkNativeWindow::UpdateInputShape(const std::uint8_t* pixels, std::int32_t stride, int width,
+                                       int height) {
   std::vector<cairo_rectangle_int_t> spans = OpaqueSpans(pixels, stride, width, height);
-  const bool shapeChanged =
-      spans.size() != inputSpans_.size() ||
-      !std::equal(spans.begin(), spans.end(), inputSpans_.begin(), [](const auto& a, const auto& b) {
+  const bool same =
+      spans.size() == inputSpans_.size() &&
+      std::equal(spans.begin(), spans.end(), inputSpans_.begin(), [](const auto& a, const auto& b) {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
       });
-  if (shapeChanged) {
-    CairoRegionPtr region(cairo_region_create_rectangles(spans.data(), static_cast<int>(spans.size())));
-    gtk_widget_input_shape_combine_region(window_, region.get());
-    inputSpans_ = std::move(spans);
-  }
-  gtk_widget_queue_draw(canvas_);
+  if (same && !spans.empty()) return;
+  CairoRegionPtr region(cairo_region_create_rectangles(spans.data(), static_cast<int>(spans.size())));
+  gtk_widget_input_shape_combine_region(window_, region.get());
+  inputSpans_ = std::move(spans);
 }
 
 void GtkNativeWindow::TakeFocus() {

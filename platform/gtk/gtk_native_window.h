@@ -28,7 +28,7 @@ class GtkNativeWindow final : public NativeWindow {
   PixelRect GetRect() const override;
   void ClientToScreen(std::int32_t& x, std::int32_t& y) const override;
   void Present(const std::uint8_t* pixels, std::int32_t stride, std::int32_t width,
-               std::int32_t height) override;
+               std::int32_t height, const std::vector<PixelRect>& damage) override;
   void TakeFocus() override;
   void SetCursor(Cursor cursor) override;
   bool IsControlKeyDown() const override;
@@ -47,6 +47,9 @@ class GtkNativeWindow final : public NativeWindow {
   static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer self);
 
   void Deliver(std::uint32_t message, WPARAM wParam, LPARAM lParam);
+  // Copies the rectangle into the shown surface; true when a pixel turned transparent or opaque.
+  bool CopyRect(const std::uint8_t* pixels, std::int32_t stride, const PixelRect& r);
+  void UpdateInputShape(const std::uint8_t* pixels, std::int32_t stride, int width, int height);
   void Destroy();
   bool IsDoubleClick(const GdkEventButton* event);
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/damage.h"
+
 namespace platform {
 
 HeadlessWindow::HeadlessWindow(std::string title, std::int32_t width, std::int32_t height,
@@ -16,13 +18,20 @@ void HeadlessWindow::ClientToScreen(std::int32_t& x, std::int32_t& y) const {
 }
 
 void HeadlessWindow::Present(const std::uint8_t* pixels, std::int32_t stride, std::int32_t width,
-                             std::int32_t height) {
+                             std::int32_t height, const std::vector<PixelRect>& damage) {
   ++presentCount_;
-  presented_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (std::int32_t y = 0; y < height; ++y) {
-    std::memcpy(&presented_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)],
-                pixels + static_cast<std::ptrdiff_t>(y) * stride,
-                static_cast<std::size_t>(width) * 4);
+  lastDamage_ = damage;
+  const auto w = static_cast<std::size_t>(width);
+  if (presented_.size() != w * static_cast<std::size_t>(height) || damage.empty()) {
+    presented_.assign(w * static_cast<std::size_t>(height), 0);
+    lastDamage_ = {{0, 0, width, height}};
+  }
+  for (const PixelRect& r : ClipRects(lastDamage_, width, height)) {
+    for (std::int32_t y = r.y; y < r.y + r.height; ++y) {
+      std::memcpy(&presented_[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(r.x)],
+                  pixels + static_cast<std::ptrdiff_t>(y) * stride + r.x * 4,
+                  static_cast<std::size_t>(r.width) * 4);
+    }
   }
 }
 

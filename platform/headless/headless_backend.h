@@ -25,7 +25,7 @@ class HeadlessWindow final : public NativeWindow {
   PixelRect GetRect() const override { return rect_; }
   void ClientToScreen(std::int32_t& x, std::int32_t& y) const override;
   void Present(const std::uint8_t* pixels, std::int32_t stride, std::int32_t width,
-               std::int32_t height) override;
+               std::int32_t height, const std::vector<PixelRect>& damage) override;
   void TakeFocus() override { focusTaken_ = true; }
   void SetCursor(Cursor cursor) override { cursor_ = cursor; }
   bool IsControlKeyDown() const override { return controlDown_; }
@@ -45,8 +45,9 @@ class HeadlessWindow final : public NativeWindow {
   Cursor cursor() const { return cursor_; }
   int presentCount() const { return presentCount_; }
   int moveCount() const { return moveCount_; }
-  // The last presented surface, rows of 0xAARRGGBB.
+  // The presented surface, rows of 0xAARRGGBB, and the damage of the last presentation.
   const std::vector<std::uint32_t>& presented() const { return presented_; }
+  const std::vector<PixelRect>& lastDamage() const { return lastDamage_; }
   void setControlDown(bool down) { controlDown_ = down; }
 
  private:
@@ -62,6 +63,7 @@ class HeadlessWindow final : public NativeWindow {
   int presentCount_ = 0;
   int moveCount_ = 0;
   std::vector<std::uint32_t> presented_;
+  std::vector<PixelRect> lastDamage_;
 };
 
 class HeadlessBackend final : public Backend {
