@@ -75,15 +75,17 @@ class GtkBackend final : public Backend {
       std::promise<void> done;
     } request{this, owner, &text, &caption, {}};
     std::future<void> done = request.done.get_future();
-    g_main_context_invoke(
-        nullptr,
+    // An idle source runs where the default context is iterated: on the UI thread, whereas
+    // g_main_context_invoke would run it right here whenever the UI thread is between iterations.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
         [](gpointer data) {
           auto* r = static_cast<Request*>(data);
           r->self->RunDialog(r->owner, *r->text, *r->caption);
           r->done.set_value();
           return G_SOURCE_REMOVE;
         },
-        &request);
+        &request, nullptr);
     done.wait();
   }
 

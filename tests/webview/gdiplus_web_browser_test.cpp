@@ -1,0 +1,293 @@
+// The web browser component over a recording page, without an engine: where the page goes, when it
+// shows, what the component tree hears, and how the page's calls reach the bridge.
+#include "webview/gdiplus_web_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/gdiplus_component_root.h"
+
+namespace {
+
+// What a page went through; it outlives the page, so tests can look after it is destroyed.
+struct PageRecord {
+  bool exists = true;
+  bool shown = false;
+  std::optional<platform::PixelRect> rect;
+  int placements = 0;
+  std::vector<std::string> names;
+  std::vector<std::string> urls;
+  platform::WebView::Callbacks callbacks;
+};
+
+class RecordingPage final : public platform::WebView {
+ public:
+  explicit RecordingPage(std::shared_ptr<PageRecord> record) : record_(std::move(record)) {}
+  ~RecordingPage() override { record_->exists = false; }
+  void SetCallbacks(Callbacks callbacks) override { record_->callbacks = std::move(callbacks); }
+  void SetExternalNames(const std::vector<std::string>& names) override { record_->names = names; }
+  void Place(const platform::PixelRect& rect) override {
+    record_->rect = rect;
+    ++record_->placements;
+  }
+  void SetShown(bool shown) override { record_->shown = shown; }
+  bool Navigate(const std::string& url) override {
+    record_->urls.push_back(url);
+    return true;
+  }
+
+ private:
+  std::shared_ptr<PageRecord> record_;
+};
+
+class PageWindow final : public platform::NativeWindow {
+ public:
+  explicit PageWindow(bool engineAvailable) : engineAvailable_(engineAvailable) {}
+  void Move(const platform::PixelRect&) override {}
+  void Show() override {}
+  void Minimize() override {}
+  platform::PixelRect GetRect() const override { return {100, 50, 1340, 800}; }
+  void ClientToScreen(std::int32_t&, std::int32_t&) const override {}
+  void Present(const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
+               const std::vector<platform::PixelRect>&) override {}
+  void TakeFocus() override {}
+  void SetCursor(platform::Cursor) override {}
+  bool IsControlKeyDown() const override { return false; }
+  void BeginMove() override {}
+  void DefaultHandling(std::uint32_t, WPARAM, LPARAM) override {}
+  void Send(std::uint32_t, WPARAM, LPARAM) override {}
+  std::unique_ptr<platform::WebView> CreateWebView() override {
+    if (!engineAvailable_) return nullptr;
+    pages.push_back(std::make_shared<PageRecord>());
+    return std::make_unique<RecordingPage>(pages.back());
+  }
+
+  std::vector<std::shared_ptr<PageRecord>> pages;
+
+ private:
+  bool engineAvailable_;
+};
+
+class EventLog final : public IGdiPlusComponentEventListener {
+ public:
+  bool OnComponentEvent(CGdiPlusComponent* sender, std::uint32_t event, std::uint32_t,
+                        std::uint32_t, std::uint32_t, std::uint32_t) override {
+    if (sender->GetName() == "webView") events.push_back(event);
+    return true;
+  }
+  std::vector<std::uint32_t> events;
+};
+
+// Takes every message it is offered, so a test sees what reaches the components after the page's.
+class MessageProbe final : public CGdiPlusComponent {
+ public:
+  MessageProbe() : CGdiPlusComponent("probe") {}
+  bool HandleMessage(std::uint32_t message, WPARAM, LPARAM) override {
+    messages.push_back(message);
+    return true;
+  }
+  std::vector<std::uint32_t> messages;
+};
+
+constexpr platform::PixelRect kPageRect{493, 247, 761, 444};
+
+// The launcher screen's order: construct, Create, SetBounds, methods, Navigate, attach, show.
+class WebBrowserTest : public ::testing::Test {
+ protected:
+  explicit WebBrowserTest(bool engineAvailable = true) : window_(engineAvailable) {}
+
+  void SetUp() override {
+    root_.SetEventListener(&log_);
+    auto panel = std::make_unique<CGdiPlusComponent>("logo_panel");
+    panel_ = panel.get();
+    root_.AddChild(std::move(panel));
+    auto browser = std::make_unique<CGdiPlusWebBrowser>("webView", &window_);
+    browser_ = browser.get();
+    EXPECT_TRUE(browser_->Create(&window_, 493, 247, 761, 444));
+    browser_->SetBounds(493, 247, 761, 444);
+    browser_->AddExternalMethod("AppLogin", [this](DISPID, const DispParams& params) {
+      logins_.push_back(JoinLoginArguments(params));
+      return S_OK;
+    });
+    browser_->SetUriOpener([this](const std::string& url) { opened_.push_back(url); });
+    browser_->Navigate("http://127.0.0.1:8642/login/index.html");
+    panel_->AddChild(std::move(browser));
+    auto probe = std::make_unique<MessageProbe>();
+    probe_ = probe.get();
+    panel_->AddChild(std::move(probe));
+    browser_->SetVisible(true);
+    log_.events.clear();
+  }
+
+  PageRecord& page() { return *window_.pages.at(0); }
+
+  PageWindow window_;
+  EventLog log_;
+  CGdiPlusComponentRoot root_{"root"};
+  CGdiPlusComponent* panel_ = nullptr;
+  CGdiPlusWebBrowser* browser_ = nullptr;
+  MessageProbe* probe_ = nullptr;
+  std::vector<std::string> logins_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(WebBrowserTest, TheScreenOrderLeavesOnePageShownOverTheBounds) {
+  ASSERT_EQ(window_.pages.size(), 1u);
+  EXPECT_TRUE(page().exists);
+  EXPECT_TRUE(page().shown);
+  EXPECT_EQ(page().rect, kPageRect);
+  EXPECT_EQ(page().names, std::vector<std::string>{"AppLogin"});
+  EXPECT_EQ(page().urls, std::vector<std::string>{"http://127.0.0.1:8642/login/index.html"});
+  EXPECT_TRUE(browser_->IsVisible());
+}
+
+TEST(WebBrowserCreateTest, StoresTheBoundsWithoutEventsAndShowsThePage) {
+  PageWindow window(true);
+  EventLog log;
+  CGdiPlusComponentRoot root("root");
+  root.SetEventListener(&log);
+  auto owned = std::make_unique<CGdiPlusWebBrowser>("webView", &window);
+  CGdiPlusWebBrowser* browser = owned.get();
+  browser->AddExternalMethod("AppLogin", OnAppLogin);
+  root.AddChild(std::move(owned));
+  const std::size_t dirtyBefore = root.DirtyRects().size();
+
+  EXPECT_TRUE(browser->Create(&window, 10, 20, 30, 40));
+
+  EXPECT_EQ(browser->GetBounds(), (Rect{10, 20, 30, 40}));
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(root.DirtyRects().size(), dirtyBefore);
+  ASSERT_EQ(window.pages.size(), 1u);
+  EXPECT_TRUE(window.pages[0]->shown);
+  EXPECT_EQ(window.pages[0]->rect, (platform::PixelRect{10, 20, 30, 40}));
+  // Methods registered before the page existed reach it too.
+  EXPECT_EQ(window.pages[0]->names, std::vector<std::string>{"AppLogin"});
+}
+
+TEST(WebBrowserCreateTest, WithoutAnEngineCreateSucceedsAndNothingElseDoes) {
+  for (bool withWindow : {true, false}) {
+    PageWindow window(false);
+    CGdiPlusWebBrowser browser("webView", withWindow ? &window : nullptr);
+    EXPECT_TRUE(browser.Create(&window, 493, 247, 761, 444));
+    EXPECT_FALSE(browser.HasPage());
+    EXPECT_FALSE(browser.Navigate("http://127.0.0.1/"));
+    browser.SetVisible(false);
+    browser.SetBounds(1, 2, 3, 4);
+    EXPECT_EQ(browser.GetBounds(), (Rect{1, 2, 3, 4}));
+    EXPECT_FALSE(browser.DestroyBrowserWindow());
+  }
+}
+
+TEST_F(WebBrowserTest, GeometryChangesMoveThePageAndSendTheBaseEvents) {
+  browser_->SetBounds(10, 20, 300, 200);
+  EXPECT_EQ(page().rect, (platform::PixelRect{10, 20, 300, 200}));
+  browser_->MoveTo(40, 60);
+  EXPECT_EQ(page().rect, (platform::PixelRect{40, 60, 300, 200}));
+  browser_->SetSize(50, 70);
+  EXPECT_EQ(page().rect, (platform::PixelRect{40, 60, 50, 70}));
+  panel_->MoveTo(5, 5);  // the panel's children move along, the page with them
+  EXPECT_EQ(page().rect, (platform::PixelRect{45, 65, 50, 70}));
+  EXPECT_EQ(log_.events,
+            (std::vector<std::uint32_t>{CE_BOUNDSCHANGED, CE_MOVED, CE_RESIZED, CE_MOVED}));
+}
+
+TEST_F(WebBrowserTest, WindowMovesPlaceThePageAndGoOnToLaterComponents) {
+  for (std::uint32_t message : {WM_MOVING, WM_MOVE}) {
+    const int before = page().placements;
+    probe_->messages.clear();
+    EXPECT_FALSE(browser_->HandleMessage(message, 0, 0));
+    EXPECT_EQ(page().placements, before + 1);
+    EXPECT_TRUE(panel_->HandleMessage(message, 0, 0));
+    EXPECT_EQ(probe_->messages, std::vector<std::uint32_t>{message});
+  }
+  EXPECT_EQ(page().rect, kPageRect);
+}
+
+TEST_F(WebBrowserTest, HidingAndShowingMoveOnlyThePage) {
+  browser_->SetVisible(false);
+  EXPECT_FALSE(page().shown);
+  EXPECT_TRUE(browser_->IsVisible());
+  browser_->SetBounds(1, 2, 3, 4);
+  browser_->SetBounds(493, 247, 761, 444);
+  browser_->SetVisible(true);
+  EXPECT_TRUE(page().shown);
+  EXPECT_EQ(page().rect, kPageRect);
+  // Only the two SetBounds calls were heard: no CE_SHOWN or CE_HIDDEN.
+  EXPECT_EQ(log_.events, (std::vector<std::uint32_t>{CE_BOUNDSCHANGED, CE_BOUNDSCHANGED}));
+}
+
+TEST_F(WebBrowserTest, HidingWithTheFlagClearedFirstSetsItTheUsualWay) {
+  browser_->CGdiPlusComponent::SetVisible(false);
+  EXPECT_FALSE(page().shown);
+  EXPECT_FALSE(browser_->IsVisible());
+
+  browser_->SetVisible(false);
+
+  EXPECT_TRUE(browser_->IsVisible());
+  EXPECT_FALSE(page().shown);
+  EXPECT_EQ(log_.events, (std::vector<std::uint32_t>{CE_HIDDEN, CE_SHOWN}));
+}
+
+TEST_F(WebBrowserTest, AnAncestorsVisibilityShowsAndHidesThePage) {
+  panel_->SetVisible(false);
+  EXPECT_FALSE(page().shown);
+  EXPECT_TRUE(browser_->IsVisible());
+  browser_->SetBounds(7, 8, 9, 10);
+  panel_->SetVisible(true);
+  EXPECT_TRUE(page().shown);
+  EXPECT_EQ(page().rect, (platform::PixelRect{7, 8, 9, 10}));
+}
+
+TEST_F(WebBrowserTest, AfterDestroyBrowserWindowNothingBringsThePageBack) {
+  EXPECT_TRUE(browser_->DestroyBrowserWindow());
+  EXPECT_FALSE(page().exists);
+  EXPECT_FALSE(browser_->DestroyBrowserWindow());
+  EXPECT_FALSE(browser_->Navigate("http://127.0.0.1/"));
+
+  browser_->SetVisible(true);
+  browser_->SetBounds(1, 2, 3, 4);
+  browser_->MoveTo(5, 6);
+  browser_->SetSize(7, 8);
+  browser_->HandleMessage(WM_MOVE, 0, 0);
+  panel_->SetVisible(false);
+  panel_->SetVisible(true);
+
+  EXPECT_EQ(window_.pages.size(), 1u);
+  EXPECT_FALSE(browser_->HasPage());
+  EXPECT_EQ(browser_->GetBounds(), (Rect{5, 6, 7, 8}));
+  EXPECT_EQ(log_.events, (std::vector<std::uint32_t>{CE_BOUNDSCHANGED, CE_MOVED, CE_RESIZED}));
+}
+
+TEST_F(WebBrowserTest, ThePagesCallsReachTheBridgeByName) {
+  auto call = page().callbacks.externalCall;
+  call("applogin", {"a", "b c", "5"});
+  call("AppLogin", {});
+  call("Foo", {"ignored"});
+  EXPECT_EQ(logins_, (std::vector<std::string>{"a b c 5", ""}));
+
+  page().callbacks.newWindow("https://127.0.0.1/help.html");
+  page().callbacks.newWindow("file:///etc/passwd");
+  EXPECT_EQ(opened_, std::vector<std::string>{"https://127.0.0.1/help.html"});
+
+  browser_->AddExternalMethod("Second", [](DISPID, const DispParams&) { return S_OK; });
+  EXPECT_EQ(page().names, (std::vector<std::string>{"AppLogin", "Second"}));
+}
+
+TEST_F(WebBrowserTest, ASignInThatRemovesThePageFromInsideItsCallIsSafe) {
+  browser_->AddExternalMethod("Leave", [this](DISPID, const DispParams&) {
+    browser_->SetVisible(false);
+    browser_->DestroyBrowserWindow();
+    return S_OK;
+  });
+  auto call = page().callbacks.externalCall;
+  call("leave", {});
+  EXPECT_FALSE(page().exists);
+  EXPECT_TRUE(browser_->IsVisible());
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "webview/login_bridge.h"
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "window/gdiplus_app.h"
+
+namespace {
+
+char FoldCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+// Only web addresses go to the desktop: a page must not be able to launch local files or the
+// handlers of other schemes on the player's machine.
+bool IsWebUrl(std::string_view url) {
+  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+    if (url.size() > scheme.size() && EqualsIgnoringCase(url.substr(0, scheme.size()), scheme)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void LoginBridge::AddExternalMethod(const std::string& name, ExternalMethodHandler handler) {
+  const auto dispid = kFirstMethodId + static_cast<DISPID>(externalMethods_.size());
+  externalMethods_.push_back({name, dispid, std::move(handler)});
+}
+
+HRESULT LoginBridge::GetIDsOfNames(const std::string& name, DISPID& dispid) const {
+  for (const ExternalMethod& method : externalMethods_) {
+    if (EqualsIgnoringCase(method.name, name)) {
+      dispid = method.dispid;
+      return S_OK;
+    }
+  }
+  return E_INVALIDARG;
+}
+
+HRESULT LoginBridge::Invoke(DISPID dispid, const DispParams& params) const {
+  if (dispid == DISPID_NEWWINDOW3) {
+    if (uriOpener_ && !params.args.empty() && IsWebUrl(params.args.back())) {
+      uriOpener_(params.args.back());
+    }
+    return S_OK;
+  }
+  const std::int64_t index = std::int64_t{dispid} - kFirstMethodId;
+  if (index < 0 || index >= static_cast<std::int64_t>(externalMethods_.size()) ||
+      !externalMethods_[index].handler) {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  // A copy, so that a handler that registers further methods does not run from moved storage.
+  const ExternalMethodHandler handler = externalMethods_[index].handler;
+  return handler(dispid, params);
+}
+
+void LoginBridge::SetUriOpener(std::function<void(const std::string& url)> opener) {
+  uriOpener_ = std::move(opener);
+}
+
+std::vector<std::string> LoginBridge::Names() const {
+  std::vector<std::string> names;
+  names.reserve(externalMethods_.size());
+  for (const ExternalMethod& method : externalMethods_) names.push_back(method.name);
+  return names;
+}
+
+std::string JoinLoginArguments(const DispParams& params) {
+  std::string joined;
+  for (std::size_t i = 0; i < params.args.size(); ++i) {
+    if (i > 0) joined += ' ';
+    joined += params.args[i];
+  }
+  return joined;
+}
+
+HRESULT OnAppLogin(DISPID, const DispParams& params) {
+  CGdiPlusApp::Instance().OnLogin(JoinLoginArguments(params));
+  return S_OK;
+}
