@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""An HTTP server that misbehaves on purpose, for tests of the package download.
+
+Listens on a free port of 127.0.0.1, prints "PORT <n>" on a line of its own once it accepts
+connections, and serves until it is killed. Each connection gets one response, then closes.
+
+  /status/404            404 with an HTML body
+  /redirect              302 to /moved, with an HTML body
+  /stall                 200 with a Content-Length, then silence until the client goes away
+                         (or 30 seconds have passed)
+  /short                 200 with a Content-Length, half of the body, then a normal close
+  /reset                 200 with a Content-Length, part of the body, then a connection reset
+  /files/<name>          the file <name> under --root, with these optional query parameters:
+      rate=<bytes/s>     send no faster than this
+      chunk=<bytes>      bytes per write (default 16384); with rate, a pause after each write
+      nolength=1         no Content-Length: the body ends when the connection closes
+"""
+
+import argparse
+import os
+import select
+import socket
+import socketserver
+import struct
+import sys
+import time
+import urllib.parse
+
+FAULT_LENGTH = 1_000_000
+STALL_SECONDS = 30
+
+
+class Handler(socketserver.StreamRequestHandler):
+    def handle(self):
+        request_line = self.rfile.readline(65537).decode("latin-1")
+        while self.rfile.readline(65537) not in (b"\r\n", b"\n", b""):
+            pass
+        parts = request_line.split()
+        if len(parts) < 2:
+            return
+        url = urllib.parse.urlsplit(parts[1])
+        query = dict(urllib.parse.parse_qsl(url.query))
+        path = url.path
+        if path == "/status/404":
+            self.send(404, "Not Found", b"<html><body><h1>404 Not Found</h1></body></html>",
+                      content_type="text/html")
+        elif path == "/redirect":
+            self.send(302, "Found", b"<html><body>Moved to /moved</body></html>",
+                      content_type="text/html", extra=["Location: /moved"])
+        elif path == "/stall":
+            self.head(200, "OK", FAULT_LENGTH)
+            self.wait_for_client_close()
+        elif path == "/short":
+            self.head(200, "OK", FAULT_LENGTH)
+            self.wfile.write(b"s" * (FAULT_LENGTH // 2))
+        elif path == "/reset":
+            self.head(200, "OK", FAULT_LENGTH)
+            self.wfile.write(b"r" * (FAULT_LENGTH // 10))
+            self.wfile.flush()
+            # Linger with a zero timeout: close() sends a reset instead of a normal end.
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                       struct.pack("ii", 1, 0))
+            self.connection.close()
+        elif path.startswith("/files/"):
+            self.send_file(path[len("/files/"):], query)
+        else:
+            self.send(404, "Not Found", b"unknown path", content_type="text/plain")
+
+    def head(self, status, reason, length=None, content_type="application/zip", extra=()):
+        lines = [f"HTTP/1.1 {status} {reason}", f"Content-Type: {content_type}",
+                 "Connection: close", *extra]
+        if length is not None:
+            lines.append(f"Content-Length: {length}")
+        self.wfile.write(("\r\n".join(lines) + "\r\n\r\n").encode("latin-1"))
+        self.wfile.flush()
+
+    def send(self, status, reason, body, content_type, extra=()):
+        self.head(status, reason, len(body), content_type, extra)
+        self.wfile.write(body)
+
+    def send_file(self, name, query):
+        root = os.path.realpath(self.server.root)
+        file_path = os.path.realpath(os.path.join(root, urllib.parse.unquote(name)))
+        if not file_path.startswith(root + os.sep) or not os.path.isfile(file_path):
+            self.send(404, "Not Found", b"no such file", content_type="text/plain")
+            return
+        rate = float(query.get("rate", 0))
+        chunk = int(query.get("chunk", 16384))
+        size = os.path.getsize(file_path)
+        self.head(200, "OK", None if query.get("nolength") == "1" else size)
+        with open(file_path, "rb") as source:
+            while data := source.read(chunk):
+                self.wfile.write(data)
+                self.wfile.flush()
+                if rate > 0:
+                    time.sleep(len(data) / rate)
+
+    def wait_for_client_close(self):
+        # Gives up after a while, so that a client without a time limit fails instead of hanging.
+        deadline = time.monotonic() + STALL_SECONDS
+        while time.monotonic() < deadline:
+            readable, _, _ = select.select([self.connection], [], [], 1.0)
+            if readable and not self.connection.recv(4096):
+                return
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A client that hangs up mid-response is part of the tests, not an error.
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    args = parser.parse_args()
+    with Server(("127.0.0.1", 0), Handler) as server:
+        server.root = args.root
+        print(f"PORT {server.server_address[1]}", flush=True)
+        server.serve_forever()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,61 @@
+#include "tests/support/nginx_server.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+// One process, in the foreground, that writes nothing outside the prefix.
+std::string Configuration(const std::filesystem::path& prefix, const std::filesystem::path& root,
+                          std::uint16_t port) {
+  const auto in = [&](const std::string& name) { return "\"" + (prefix / name).string() + "\""; };
+  std::string conf;
+  // As root, nginx would otherwise serve as nobody, who cannot read a private temporary folder.
+  if (geteuid() == 0) conf += "user root;\n";
+  conf += "daemon off;\nmaster_process off;\nworker_processes 1;\n";
+  conf += "pid " + in("nginx.pid") + ";\nerror_log " + in("error.log") + " warn;\n";
+  conf += "events { worker_connections 64; }\n";
+  conf += "http {\n";
+  conf += "  access_log " + in("access.log") + ";\n";
+  for (const std::string kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
+    conf += "  " + kind + "_temp_path " + in(kind) + ";\n";
+  }
+  conf += "  types { application/zip zip; }\n  default_type application/octet-stream;\n";
+  conf += "  sendfile on;\n  tcp_nopush on;\n";
+  conf += "  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n";
+  conf += "    root \"" + std::filesystem::absolute(root).string() + "\";\n  }\n}\n";
+  return conf;
+}
+
+// Debian installs nginx outside a normal user's PATH.
+std::string NginxProgram() {
+  return std::filesystem::exists("/usr/sbin/nginx") ? "/usr/sbin/nginx" : "nginx";
+}
+
+}  // namespace
+
+NginxServer::NginxServer(const std::filesystem::path& root) {
+  const std::filesystem::path conf = prefix_ / "nginx.conf";
+  const std::filesystem::path errorLog = prefix_ / "error.log";
+  // Another program may take the free port between our look and nginx's bind: try again then.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    port_ = FreeLocalPort();
+    std::ofstream(conf) << Configuration(prefix_.path(), root, port_);
+    process_ = std::make_unique<ServerProcess>(std::vector<std::string>{
+        NginxProgram(), "-p", prefix_.str() + "/", "-c", conf.string(), "-e", errorLog.string()});
+    if (WaitUntilListening(port_, *process_, std::chrono::seconds(10))) return;
+    process_->Kill();
+  }
+  throw std::runtime_error("nginx did not start: " + ReadFile(errorLog));
+}
+
+std::string NginxServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,32 @@
+// nginx serving a folder on a free port of 127.0.0.1, with its configuration, logs, pid file and
+// temporary files in a folder of its own, for the length of a test or benchmark.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/support/http_server_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace testing_support {
+
+class NginxServer {
+ public:
+  // Serves the files under root. Throws std::runtime_error when nginx does not come up.
+  explicit NginxServer(const std::filesystem::path& root);
+
+  std::uint16_t port() const { return port_; }
+  // The URL of a path under root, given without a leading slash.
+  std::string Url(const std::string& path) const;
+  // One line per request, in nginx's combined format.
+  std::filesystem::path AccessLog() const { return prefix_ / "access.log"; }
+
+ private:
+  TempDir prefix_;
+  std::uint16_t port_ = 0;
+  std::unique_ptr<ServerProcess> process_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,12 @@
+// Hands the update worker's reports to the application object.
+#pragma once
+
+#include "update/update_worker.h"
+
+class AppUpdateListener final : public IUpdateListener {
+ public:
+  void OnProgress(double fraction) override;
+  void OnFinished() override;
+  // Shows the text, waits for the player's OK and ends the process with exit code 0.
+  void OnFailed(const std::string& text) override;
+};
