@@ -4,9 +4,10 @@ if(TARGET e2e_gui_tests)
   add_executable(x_close_window ${CMAKE_CURRENT_LIST_DIR}/x_close_window.cpp)
   target_link_libraries(x_close_window PRIVATE PkgConfig::X11)
 
-  target_sources(e2e_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/launcher_home.cpp)
-  add_dependencies(e2e_gui_tests Launcher x_close_window)
+  target_sources(e2e_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/launcher_home.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/launcher_site.cpp ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.cpp)
+  add_dependencies(e2e_gui_tests Launcher x_close_window argv_dump)
   target_compile_definitions(e2e_gui_tests PRIVATE
-    X_CLOSE_WINDOW_PATH="$<TARGET_FILE:x_close_window>")
+    X_CLOSE_WINDOW_PATH="$<TARGET_FILE:x_close_window>" ARGV_DUMP_PATH="$<TARGET_FILE:argv_dump>")
   set_tests_properties(e2e_gui PROPERTIES LABELS "gui;e2e" TIMEOUT 900)
 endif()

@@ -12,7 +12,7 @@ namespace {
 
 // One process, in the foreground, that writes nothing outside the prefix.
 std::string Configuration(const std::filesystem::path& prefix, const std::filesystem::path& root,
-                          std::uint16_t port) {
+                          std::uint16_t port, const std::string& rateLimit) {
   const auto in = [&](const std::string& name) { return "\"" + (prefix / name).string() + "\""; };
   std::string conf;
   // As root, nginx would otherwise serve as nobody, who cannot read a private temporary folder.
@@ -25,7 +25,9 @@ std::string Configuration(const std::filesystem::path& prefix, const std::filesy
   for (const std::string kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
     conf += "  " + kind + "_temp_path " + in(kind) + ";\n";
   }
-  conf += "  types { application/zip zip; }\n  default_type application/octet-stream;\n";
+  conf += "  types { application/zip zip; text/html html; }\n";
+  conf += "  default_type application/octet-stream;\n";
+  if (!rateLimit.empty()) conf += "  limit_rate " + rateLimit + ";\n";
   conf += "  sendfile on;\n  tcp_nopush on;\n";
   conf += "  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n";
   conf += "    root \"" + std::filesystem::absolute(root).string() + "\";\n  }\n}\n";
@@ -39,13 +41,13 @@ std::string NginxProgram() {
 
 }  // namespace
 
-NginxServer::NginxServer(const std::filesystem::path& root) {
+NginxServer::NginxServer(const std::filesystem::path& root, const Options& options) {
   const std::filesystem::path conf = prefix_ / "nginx.conf";
   const std::filesystem::path errorLog = prefix_ / "error.log";
   // Another program may take the free port between our look and nginx's bind: try again then.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    port_ = FreeLocalPort();
-    std::ofstream(conf) << Configuration(prefix_.path(), root, port_);
+    port_ = options.port != 0 ? options.port : FreeLocalPort();
+    std::ofstream(conf) << Configuration(prefix_.path(), root, port_, options.rateLimit);
     process_ = std::make_unique<ServerProcess>(std::vector<std::string>{
         NginxProgram(), "-p", prefix_.str() + "/", "-c", conf.string(), "-e", errorLog.string()});
     if (WaitUntilListening(port_, *process_, std::chrono::seconds(10))) return;

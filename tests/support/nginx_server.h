@@ -14,8 +14,16 @@ namespace testing_support {
 
 class NginxServer {
  public:
+  struct Options {
+    // 0: a free port.
+    std::uint16_t port = 0;
+    // nginx's limit_rate for every response ("1200k"); empty: as fast as it goes.
+    std::string rateLimit;
+  };
+
   // Serves the files under root. Throws std::runtime_error when nginx does not come up.
-  explicit NginxServer(const std::filesystem::path& root);
+  explicit NginxServer(const std::filesystem::path& root) : NginxServer(root, Options{}) {}
+  NginxServer(const std::filesystem::path& root, const Options& options);
 
   std::uint16_t port() const { return port_; }
   // The URL of a path under root, given without a leading slash.

@@ -1,0 +1,211 @@
+// The whole launcher, from a download folder to the game, against nginx and real WebKitGTK.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+
+#include "res/resources.h"
+#include "tests/e2e/launcher_home.h"
+#include "tests/e2e/launcher_site.h"
+#include "tests/e2e/screen_pixels.h"
+#include "tests/support/launcher_process.h"
+#include "platform/ini_file.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::LauncherHome;
+using e2e::LauncherSite;
+using testing_support::ChildProcess;
+using testing_support::WaitUntil;
+using testing_support::Xdotool;
+
+std::vector<std::string> Records(const std::filesystem::path& path) {
+  std::vector<std::string> records;
+  const std::string all = testing_support::ReadFile(path);
+  std::size_t start = 0;
+  for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
+    records.push_back(all.substr(start, end - start));
+  }
+  return records;
+}
+
+// The game's arguments after its own path, once it has started.
+std::vector<std::string> GameArguments(const std::filesystem::path& dump) {
+  const auto records = Records(dump);
+  if (records.size() < 5) return {};
+  return {records.begin() + 5, records.end()};
+}
+
+bool Running(pid_t pid) { return kill(pid, 0) == 0; }
+
+class LauncherFlow : public ::testing::Test {
+ protected:
+  std::map<std::string, std::string> Environment() const {
+    auto env = home.Environment();
+    env["ARGV_DUMP_OUTPUT"] = gameDump().string();
+    return env;
+  }
+  std::filesystem::path gameDump() const { return home.home() / "game-started"; }
+
+  struct Window {
+    std::string id;
+    testing_support::WindowGeometry geometry;
+  };
+  Window WaitForLauncherWindow(pid_t pid = 0) {
+    const auto id = testing_support::WaitForWindow("Launcher", 30s, pid);
+    EXPECT_TRUE(id);
+    if (!id) return {};
+    return {*id, testing_support::GetWindowGeometry(*id).value_or(testing_support::WindowGeometry{})};
+  }
+  void ClickAt(const Window& w, int x, int y) {
+    Xdotool({"mousemove", std::to_string(w.geometry.x + x), std::to_string(w.geometry.y + y),
+             "click", "1"});
+  }
+  bool PageShown(const Window& w) {
+    return e2e::ScreenPixel(w.geometry.x + 493 + 500, w.geometry.y + 247 + 300) ==
+           LauncherSite::kPageColour;
+  }
+  // Clicks the page's sign-in button once the page shows.
+  void SignIn(const Window& w) {
+    ASSERT_TRUE(WaitUntil([&] { return PageShown(w); }, 30s)) << "the page never showed";
+    ClickAt(w, 493 + LauncherSite::kButtonX, 247 + LauncherSite::kButtonY);
+  }
+  // Pixels of the bar's fill: the fill is bright, the track dark.
+  int BarFill(const Window& w) {
+    int lit = 0;
+    for (std::uint32_t p : e2e::ScreenRow(w.geometry.x + 643, w.geometry.y + 409, 462)) {
+      if (((p >> 16) & 0xFF) > 0x80) ++lit;
+    }
+    return lit;
+  }
+
+  LauncherHome home;
+};
+
+TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsTheGame) {
+  LauncherSite site({});
+  const auto downloaded = home.PlaceLauncher(home.home() / "Downloads");
+  ChildProcess first(downloaded.string(), {"--from", "a download"}, Environment(),
+                     home.home() / "Downloads");
+  EXPECT_EQ(first.WaitExit(20s), 0) << first.Stderr();
+
+  // The copy runs from the per-user folder, started without the arguments.
+  const auto installed = home.installDir() / "Launcher";
+  EXPECT_EQ(testing_support::ReadFile(installed), testing_support::ReadFile(downloaded));
+  const std::string pids = testing_support::RunCommand({"pgrep", "-f", "-x", installed.string()});
+  ASSERT_FALSE(pids.empty()) << "the installed copy is not running alone on its command line";
+  const pid_t copy = std::stoi(pids);
+
+  // It wrote the desktop entry to itself, with its folder as the working folder.
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(home.desktop() / "Tarnwick.desktop"); },
+                        10s));
+  const std::string entry = testing_support::ReadFile(home.desktop() / "Tarnwick.desktop");
+  EXPECT_NE(entry.find("Exec=\"" + installed.string() + "\"\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Path=" + home.installDir().string() + "\n"), std::string::npos);
+
+  const Window w = WaitForLauncherWindow(copy);
+  // The package is small: it is in place before the player can sign in.
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(home.installDir() / "mqtdr/game.exe"); },
+                        30s));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return platform::ReadIniString((home.installDir() / "config.ini").string(), "Launcher",
+                                       "DownloadedVersion", "") == res::LoadString(res::kVersion);
+      },
+      30s));
+  EXPECT_FALSE(std::filesystem::exists(home.installDir() / "download.zip"));
+  SignIn(w);
+
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(gameDump()); }, 30s));
+  const auto records = Records(gameDump());
+  ASSERT_GE(records.size(), 5u);
+  // The game runs in the launcher's working folder, which the copy kept from the first launcher.
+  EXPECT_EQ(records[0], (home.home() / "Downloads").string());
+  EXPECT_EQ(records[4], (home.installDir() / "mqtdr/game.exe").string());
+  EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"player", "ticket-42"}));
+  EXPECT_TRUE(WaitUntil([&] { return !Running(copy); }, 10s)) << "the launcher did not end";
+}
+
+TEST_F(LauncherFlow, SigningInDuringTheDownloadUncoversTheProgressAndStartsTheGameAfterwards) {
+  LauncherSite::Options options;
+  options.paddingBytes = 6 << 20;
+  options.rateLimit = "1200k";
+  LauncherSite site(options);
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
+  const Window w = WaitForLauncherWindow(process.pid());
+  SignIn(w);
+  ASSERT_TRUE(WaitUntil([&] { return !PageShown(w); }, 10s)) << "the page stayed";
+
+  // The bar shows and advances while the package arrives.
+  int before = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (before = BarFill(w)) > 0; }, 10s));
+  int after = before;
+  EXPECT_TRUE(WaitUntil([&] { return (after = BarFill(w)) > before; }, 15s))
+      << before << " -> " << after;
+  EXPECT_FALSE(std::filesystem::exists(gameDump()));
+
+  EXPECT_EQ(process.WaitExit(60s), 0) << process.Stderr();
+  EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"player", "ticket-42"}));
+}
+
+TEST_F(LauncherFlow, AnEmptySignInDuringTheDownloadStartsNoGameAndTheWindowStaysUntilClosed) {
+  LauncherSite::Options options;
+  options.appLoginArguments = "";
+  options.paddingBytes = 2 << 20;
+  options.rateLimit = "1500k";
+  LauncherSite site(options);
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
+  const Window w = WaitForLauncherWindow(process.pid());
+  SignIn(w);
+  ASSERT_TRUE(WaitUntil([&] { return !PageShown(w); }, 10s));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return !platform::ReadIniString((home.installDir() / "config.ini").string(),
+                                            "Launcher", "DownloadedVersion", "")
+                        .empty(); },
+      60s));
+  EXPECT_FALSE(process.WaitExit(1s)) << "the launcher must wait for the player";
+  EXPECT_FALSE(std::filesystem::exists(gameDump()));
+
+  ClickAt(w, 1231 + 18, 167 + 19);
+  EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
+  EXPECT_FALSE(std::filesystem::exists(gameDump()));
+}
+
+TEST_F(LauncherFlow, MinimiseKeepsTheLauncherAndCloseEndsIt) {
+  LauncherSite site({});
+  LauncherHome::MarkClientCurrent(home.installDir());
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
+  const Window w = WaitForLauncherWindow(process.pid());
+  ClickAt(w, 1196 + 18, 167 + 17);
+  EXPECT_FALSE(process.WaitExit(1s));
+  ClickAt(w, 1231 + 18, 167 + 19);
+  EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
+  EXPECT_FALSE(std::filesystem::exists(gameDump()));
+}
+
+TEST_F(LauncherFlow, ASecondLauncherFromElsewhereCannotReplaceTheRunningOneAndStaysWhereItIs) {
+  LauncherSite site({});
+  LauncherHome::MarkClientCurrent(home.installDir());
+  const auto installed = home.PlaceLauncher(home.installDir());
+  ChildProcess running(installed.string(), {}, Environment(), home.installDir());
+  WaitForLauncherWindow(running.pid());
+
+  const auto elsewhere = home.PlaceLauncher(home.home() / "Other");
+  // A different file, so that a replacement would show.
+  std::ofstream(installed, std::ios::app) << "installed";
+  const std::string before = testing_support::ReadFile(installed);
+  ChildProcess second(elsewhere.string(), {}, Environment(), home.home() / "Other");
+  WaitForLauncherWindow(second.pid());
+  EXPECT_EQ(testing_support::ReadFile(installed), before);
+  // It carries on from its own folder: its client goes there.
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(home.home() / "Other/mqtdr/game.exe"); },
+                        30s));
+  EXPECT_TRUE(Running(running.pid()));
+}
+
+}  // namespace

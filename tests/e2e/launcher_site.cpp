@@ -1,0 +1,69 @@
+#include "tests/e2e/launcher_site.h"
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "res/resources.h"
+#include "tests/support/launcher_process.h"
+
+namespace e2e {
+namespace {
+
+struct LocalUrl {
+  std::uint16_t port;
+  std::string path;  // without the leading slash and the query
+};
+
+// The launcher's settings name plain-HTTP addresses on this machine; anything else cannot be
+// served by a test.
+LocalUrl ParseLocalUrl(const std::string& url) {
+  const std::string prefix = "http://127.0.0.1:";
+  if (url.rfind(prefix, 0) != 0) throw std::runtime_error("not a local test address: " + url);
+  const std::size_t slash = url.find('/', prefix.size());
+  const std::size_t query = url.find('?', slash);
+  return {static_cast<std::uint16_t>(std::stoi(url.substr(prefix.size(), slash - prefix.size()))),
+          url.substr(slash + 1, query == std::string::npos ? std::string::npos : query - slash - 1)};
+}
+
+std::string PageHtml(const std::string& arguments) {
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><style>"
+         "html,body{margin:0;height:100%;background:#ff00ff}"
+         "button{position:absolute;left:20px;top:20px;width:200px;height:80px}"
+         "</style></head><body><button id=\"go\" onclick=\"window.external.AppLogin(" +
+         arguments + ")\">Sign in</button></body></html>";
+}
+
+}  // namespace
+
+LauncherSite::LauncherSite(const Options& options) {
+  const LocalUrl package = ParseLocalUrl(res::LoadString(res::kPackageUrl));
+  const LocalUrl login = ParseLocalUrl(res::LoadString(res::kLoginUrl));
+  if (package.port != login.port) throw std::runtime_error("package and page on two ports");
+
+  // The game is the argument recorder: it writes how it was started where ARGV_DUMP_OUTPUT says.
+  const std::filesystem::path content = root_ / "content";
+  std::filesystem::create_directories(content / "mqtdr" / "data");
+  std::filesystem::copy_file(ARGV_DUMP_PATH, content / "mqtdr" / "game.exe");
+  testing_support::WriteFile(content / "mqtdr" / "data" / "readme.txt", "Tarnwick test client\n");
+  if (options.paddingBytes > 0) {
+    std::mt19937 random(7);
+    std::string bytes(options.paddingBytes, '\0');
+    for (char& b : bytes) b = static_cast<char>(random());
+    testing_support::WriteFile(content / "mqtdr" / "data" / "world.pak", bytes);
+  }
+  const std::filesystem::path site = root_ / "site";
+  const std::filesystem::path zip = site / package.path;
+  std::filesystem::create_directories(zip.parent_path());
+  testing_support::RunCommand(
+      {"sh", "-c", "cd \"$1\" && zip -q -r \"$2\" .", "sh", content.string(), zip.string()});
+  if (!std::filesystem::exists(zip)) throw std::runtime_error("zip failed");
+  testing_support::WriteFile(site / login.path, PageHtml(options.appLoginArguments));
+
+  testing_support::NginxServer::Options serverOptions;
+  serverOptions.port = package.port;
+  serverOptions.rateLimit = options.rateLimit;
+  server_ = std::make_unique<testing_support::NginxServer>(site, serverOptions);
+}
+
+}  // namespace e2e

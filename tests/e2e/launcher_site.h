@@ -1,0 +1,37 @@
+// What the built launcher downloads and signs in against, served by nginx at the addresses compiled
+// into it: a client package whose game records how it was started, and a sign-in page with one big
+// button that calls window.external.AppLogin.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/support/nginx_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace e2e {
+
+class LauncherSite {
+ public:
+  struct Options {
+    // What the page's button passes to AppLogin, as JavaScript arguments.
+    std::string appLoginArguments = "'player', 'ticket-42'";
+    // Random bytes added to the package, and the server's pace, to make the download take a while.
+    std::size_t paddingBytes = 0;
+    std::string rateLimit;
+  };
+
+  explicit LauncherSite(const Options& options);
+  // The page's colour, so a test can see whether the page is shown.
+  static constexpr unsigned kPageColour = 0xFF00FF;
+  // The button's centre, relative to the page's top-left corner.
+  static constexpr int kButtonX = 120;
+  static constexpr int kButtonY = 60;
+
+ private:
+  testing_support::TempDir root_;
+  std::unique_ptr<testing_support::NginxServer> server_;
+};
+
+}  // namespace e2e
