@@ -1,20 +1,30 @@
 // Turns a zip archive on disk into files and folders, one entry at a time, on minizip.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 using ZipResult = std::uint32_t;
 
 constexpr ZipResult ZR_OK = 0x00000000;
-constexpr ZipResult ZR_NOFILE = 0x00000200;    // archive or target cannot be opened or created
-constexpr ZipResult ZR_WRITE = 0x00000400;     // writing a target failed
-constexpr ZipResult ZR_CORRUPT = 0x00000700;   // local header missing or disagreeing
-constexpr ZipResult ZR_READ = 0x00000800;      // local extra field cannot be read
-constexpr ZipResult ZR_PASSWORD = 0x00001000;  // encrypted, and the password is missing or wrong
-constexpr ZipResult ZR_ARGS = 0x00010000;      // no handle, or index out of range
-constexpr ZipResult ZR_NOTOPEN = 0x00080000;   // not an archive opened for reading
-constexpr ZipResult ZR_FLATE = 0x05000000;     // decompression failed or data ended early
+// The archive or a target cannot be opened or created. Also an entry name or a target that would
+// lead outside the target folder, or that is too long (see kZipMaxPathChars).
+constexpr ZipResult ZR_NOFILE = 0x00000200;
+constexpr ZipResult ZR_WRITE = 0x00000400;    // writing a target failed
+constexpr ZipResult ZR_CORRUPT = 0x00000700;  // local header missing or disagreeing
+constexpr ZipResult ZR_READ = 0x00000800;     // local extra field cannot be read
+// Encrypted, and the password is missing or wrong (or the data does not decode with it).
+constexpr ZipResult ZR_PASSWORD = 0x00001000;
+constexpr ZipResult ZR_ARGS = 0x00010000;     // no handle, or index out of range
+constexpr ZipResult ZR_NOTOPEN = 0x00080000;  // not an archive opened for reading
+// Decompression failed, the data ended early or ran past the declared size, or its CRC-32 is wrong;
+// also an entry compressed by a method other than deflate.
+constexpr ZipResult ZR_FLATE = 0x05000000;
+
+// Entry names and full target paths are refused from this many characters (code points) on.
+constexpr std::size_t kZipMaxPathChars = 260;
 
 // Platform attribute bits of an entry.
 constexpr std::uint32_t kZipAttrReadOnly = 0x01;
@@ -24,25 +34,41 @@ constexpr std::uint32_t kZipAttrDirectory = 0x10;
 constexpr std::uint32_t kZipAttrArchive = 0x20;
 
 struct ZipEntryInfo {
-  std::int32_t index = 0;            // for index -1: the number of entries
-  std::string name;                  // cleaned, UTF-8; empty for index -1
-  std::uint32_t attributes = 0;
-  std::uint64_t accessTime = 0;      // 100 ns units since 1601-01-01 UTC
+  std::int32_t index = 0;        // for index -1: the number of entries
+  std::string name;              // cleaned, UTF-8; empty for index -1
+  std::uint32_t attributes = 0;  // kZipAttr* bits
+  std::uint64_t accessTime = 0;  // 100 ns units since 1601-01-01 UTC
   std::uint64_t creationTime = 0;
   std::uint64_t writeTime = 0;
-  std::int32_t compressedSize = 0;
-  std::int32_t uncompressedSize = 0;
-  std::uint32_t unixMode = 0;        // permission bits of entries made on Unix; 0 otherwise
+  std::int64_t compressedSize = 0;
+  std::int64_t uncompressedSize = 0;
+  std::uint32_t unixMode = 0;  // permission bits (0777) of entries made on Unix; 0 otherwise
 };
 
-struct ZipHandle;
+// What every operation checks first: the kind tag says what the handle holds.
+constexpr std::uint32_t kZipHandleReading = 1;  // an archive opened for reading
+
+class ZipArchiveObject;
+
+struct ZipHandle {
+  ZipHandle();
+  ~ZipHandle();
+  std::uint32_t kind = 0;
+  std::unique_ptr<ZipArchiveObject> archive;
+};
 
 namespace ZipArchive {
 
-// Null when the file cannot be opened or is not a zip archive. password may be null.
+// Null when the file cannot be opened or is not a zip archive. password may be null. Relative
+// targets are later taken from the current folder of this moment.
 ZipHandle* open(const std::string& path, const char* password);
+// index -1 reports the number of entries in info->index. Entry names that would lead outside the
+// target folder (a ".." level, a NUL) or are 260 bytes or longer give ZR_NOFILE.
 ZipResult entryInfo(ZipHandle* handle, std::int32_t index, ZipEntryInfo* info);
+// "\" and "/" both separate folder levels in target. A target holding a ".." level, or whose full
+// path has kZipMaxPathChars characters or more, gives ZR_NOFILE and writes nothing.
 ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target);
+// Frees the handle.
 ZipResult close(ZipHandle* handle);
 
 }  // namespace ZipArchive

@@ -1,0 +1,77 @@
+// Files and folders: the few file-system calls the portable code makes, behind plain C++ types.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// A platform file time: 100-nanosecond intervals since 1601-01-01 UTC. 0 stands for "no time".
+using FileTime = std::uint64_t;
+
+// Permission bits in the Unix layout (0755 ...); read-only means no write bit at all.
+using Permissions = std::uint32_t;
+
+// A file open for reading at any offset, closed when destroyed.
+class ReadableFile {
+ public:
+  // Empty when the file does not exist or cannot be opened for reading.
+  static std::optional<ReadableFile> Open(const std::string& path);
+
+  ReadableFile(ReadableFile&& other) noexcept;
+  ReadableFile& operator=(ReadableFile&& other) noexcept;
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+  ~ReadableFile();
+
+  // Reads up to size bytes from offset on. The count read falls short of size only at the end of
+  // the file; nothing when the system reports an error.
+  std::optional<std::size_t> ReadAt(std::uint64_t offset, void* data, std::size_t size) const;
+
+ private:
+  explicit ReadableFile(int descriptor) : descriptor_(descriptor) {}
+  int descriptor_ = -1;
+};
+
+// A file open for writing, closed when destroyed.
+class WritableFile {
+ public:
+  // Creates the file, or empties an existing one. A new file gets `permissions` less the process's
+  // umask. A symbolic link at path is never followed. Empty when the file cannot be opened.
+  static std::optional<WritableFile> Create(const std::string& path, Permissions permissions);
+
+  WritableFile(WritableFile&& other) noexcept;
+  WritableFile& operator=(WritableFile&& other) noexcept;
+  WritableFile(const WritableFile&) = delete;
+  WritableFile& operator=(const WritableFile&) = delete;
+  ~WritableFile();
+
+  // Writes all of data; false when any of it could not be written.
+  bool Write(const void* data, std::size_t size);
+  // Sets the last access and last write time; a time of 0 stays as it is.
+  bool SetTimes(FileTime access, FileTime write);
+  // Sets exactly these permission bits, the umask notwithstanding.
+  bool SetPermissions(Permissions permissions);
+  // Takes away every write bit, keeping the others.
+  bool MakeReadOnly();
+  // Closes the file; false when the system reports that earlier writes failed.
+  bool Close();
+
+ private:
+  explicit WritableFile(int descriptor) : descriptor_(descriptor) {}
+  int descriptor_ = -1;
+};
+
+// Creates one folder level; false when it could not be made (it exists, or its parent does not).
+bool MakeFolder(const std::string& path);
+// True when something exists at path, a file or a folder (links followed).
+bool Exists(const std::string& path);
+bool IsFolder(const std::string& path);
+// True when something exists at path and has no write permission for anyone.
+bool IsReadOnly(const std::string& path);
+// The process's current folder, as an absolute path; nothing when it cannot be found.
+std::optional<std::string> CurrentDirectory();
+
+}  // namespace platform

@@ -1,0 +1,116 @@
+#include "update/zip_archive.h"
+
+#include <utility>
+
+#include "platform/file_system.h"
+#include "update/zip_archive_object.h"
+#include "update/zip_attributes.h"
+#include "update/zip_name.h"
+#include "update/zip_path.h"
+#include "update/zip_times.h"
+
+ZipHandle::ZipHandle() = default;
+ZipHandle::~ZipHandle() = default;
+
+ZipArchiveObject::ZipArchiveObject(std::unique_ptr<ZipReader> reader, const char* password,
+                                   std::string baseFolder)
+    : reader_(std::move(reader)), baseFolder_(std::move(baseFolder)) {
+  if (password != nullptr) password_ = password;
+}
+
+ZipResult ZipArchiveObject::entryInfo(std::int32_t index, ZipEntryInfo* info) {
+  if (index < -1 || index >= reader_->count()) return ZR_ARGS;
+  if (index != -1 && index == cachedIndex_) {
+    *info = cached_;
+    return ZR_OK;
+  }
+  if (index == -1) {
+    *info = ZipEntryInfo{};
+    info->index = reader_->count();
+    return ZR_OK;
+  }
+  ZipEntryInfo record;
+  if (const ZipResult result = describe(index, &record); result != ZR_OK) return result;
+  cached_ = record;
+  cachedIndex_ = index;
+  *info = std::move(record);
+  return ZR_OK;
+}
+
+ZipResult ZipArchiveObject::describe(std::int32_t index, ZipEntryInfo* info) {
+  ZipEntryHeader header;
+  if (const ZipResult result = reader_->readHeader(index, &header); result != ZR_OK) {
+    return result;
+  }
+  std::string name = CleanEntryName(DecodeEntryName(header.nameBytes));
+  if (!IsContainedName(name)) return ZR_NOFILE;
+  const EntryAttributes attributes =
+      MapEntryAttributes(header.versionMadeBy, header.externalAttributes);
+  const EntryTimes times = ReadEntryTimes(header.dosDateTime, header.localExtraField);
+
+  info->index = index;
+  info->attributes = attributes.attributes;
+  // Tools that write no directory attribute still end a folder's name with a separator.
+  if (!name.empty() && IsPathSeparator(name.back())) info->attributes |= kZipAttrDirectory;
+  info->name = std::move(name);
+  info->unixMode = attributes.unixMode;
+  info->compressedSize = static_cast<std::int64_t>(header.compressedSize);
+  info->uncompressedSize = static_cast<std::int64_t>(header.uncompressedSize);
+  info->accessTime = times.access;
+  info->creationTime = times.creation;
+  info->writeTime = times.write;
+  return ZR_OK;
+}
+
+namespace {
+
+// The base for relative targets: the current folder, ending in a separator.
+std::string BaseFolder() {
+  std::string folder = platform::CurrentDirectory().value_or(std::string());
+  if (!folder.empty() && !IsPathSeparator(folder.back())) folder += '/';
+  return folder;
+}
+
+ZipResult CheckHandle(const ZipHandle* handle) {
+  if (handle == nullptr) return ZR_ARGS;
+  if (handle->kind != kZipHandleReading || !handle->archive) return ZR_NOTOPEN;
+  return ZR_OK;
+}
+
+}  // namespace
+
+namespace ZipArchive {
+
+ZipHandle* open(const std::string& path, const char* password) {
+  std::string baseFolder = BaseFolder();
+  std::unique_ptr<ZipReader> reader = ZipReader::Open(path);
+  if (!reader) return nullptr;
+  auto handle = std::make_unique<ZipHandle>();
+  handle->kind = kZipHandleReading;
+  handle->archive =
+      std::make_unique<ZipArchiveObject>(std::move(reader), password, std::move(baseFolder));
+  return handle.release();
+}
+
+ZipResult entryInfo(ZipHandle* handle, std::int32_t index, ZipEntryInfo* info) {
+  if (info == nullptr) return ZR_ARGS;
+  // A failed call leaves an empty name and a count of 0.
+  info->index = 0;
+  info->name.clear();
+  info->uncompressedSize = 0;
+  if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
+  return handle->archive->entryInfo(index, info);
+}
+
+ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target) {
+  if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
+  return handle->archive->extractEntry(index, target);
+}
+
+ZipResult close(ZipHandle* handle) {
+  if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
+  delete handle;
+  return ZR_OK;
+}
+
+}  // namespace ZipArchive

@@ -1,0 +1,35 @@
+// The archive behind a handle: the reader, the one-entry cache, the password, the base folder for
+// relative targets and the extraction buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "update/zip_archive.h"
+#include "update/zip_reader.h"
+
+class ZipArchiveObject {
+ public:
+  // password may be null; baseFolder ends in a separator unless it is empty.
+  ZipArchiveObject(std::unique_ptr<ZipReader> reader, const char* password, std::string baseFolder);
+
+  ZipResult entryInfo(std::int32_t index, ZipEntryInfo* info);
+  ZipResult extractEntry(std::int32_t index, const std::string& target);
+
+ private:
+  static constexpr std::size_t kBufferSize = 16384;
+
+  ZipResult describe(std::int32_t index, ZipEntryInfo* info);
+  // Writes the file entry to path, whose folder exists by now.
+  ZipResult writeFile(std::int32_t index, const ZipEntryInfo& info, const std::string& path);
+
+  std::unique_ptr<ZipReader> reader_;
+  std::int32_t cachedIndex_ = -1;
+  ZipEntryInfo cached_;
+  std::optional<std::string> password_;
+  std::string baseFolder_;
+  std::unique_ptr<unsigned char[]> buffer_;  // made at the first extraction, kept until closing
+};

@@ -1,0 +1,28 @@
+// Path text as the zip layer reads it: "\" and "/" both separate folder levels.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+inline bool IsPathSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// Bytes of the first UTF-8 character of text; 0 for empty text.
+std::size_t FirstCharacterLength(std::string_view text);
+
+// Characters (code points) of UTF-8 text; each stray byte counts as one.
+std::size_t CountCharacters(std::string_view text);
+
+// Begins with a separator, or has ":" as its second character (a drive).
+bool IsAbsolutePath(std::string_view path);
+
+// True when one of the path's levels is "..".
+bool HasParentLevel(std::string_view path);
+
+// The path with every "\" turned into "/", the separator this platform's calls understand.
+std::string ToPlatformSeparators(std::string path);
+
+// The part of path up to and including its last separator; empty when it has none.
+std::string_view FolderPart(std::string_view path);
