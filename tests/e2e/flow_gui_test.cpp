@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -195,16 +196,19 @@ TEST_F(LauncherFlow, ASecondLauncherFromElsewhereCannotReplaceTheRunningOneAndSt
   ChildProcess running(installed.string(), {}, Environment(), home.installDir());
   WaitForLauncherWindow(running.pid());
 
+  // Deleting and copying would give the installed launcher a new file.
+  struct stat before {};
+  ASSERT_EQ(stat(installed.c_str(), &before), 0);
   const auto elsewhere = home.PlaceLauncher(home.home() / "Other");
-  // A different file, so that a replacement would show.
-  std::ofstream(installed, std::ios::app) << "installed";
-  const std::string before = testing_support::ReadFile(installed);
   ChildProcess second(elsewhere.string(), {}, Environment(), home.home() / "Other");
   WaitForLauncherWindow(second.pid());
-  EXPECT_EQ(testing_support::ReadFile(installed), before);
+  struct stat after {};
+  ASSERT_EQ(stat(installed.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the running launcher was replaced";
   // It carries on from its own folder: its client goes there.
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(home.home() / "Other/mqtdr/game.exe"); },
-                        30s));
+                        30s))
+      << second.Stderr();
   EXPECT_TRUE(Running(running.pid()));
 }
 
