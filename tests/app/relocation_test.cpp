@@ -4,11 +4,9 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
 #include "platform/file_lock.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/support/argv_dump_report.h"
 #include "tests/support/temp_dir.h"
 #include "window/gdiplus_app.h"
 
@@ -35,20 +33,6 @@ class Relocation : public ::testing::Test {
 
   std::filesystem::path installed() const { return home / "data/zodozazura_varlow/Launcher"; }
 
-  // The records of the started copy: working folder, descriptors, signals, then argv.
-  std::vector<std::string> StartedWith() {
-    for (int i = 0; i < 300 && !std::filesystem::exists(home / "started"); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::vector<std::string> records;
-    const std::string all = ReadFile(home / "started");
-    std::size_t start = 0;
-    for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
-      records.push_back(all.substr(start, end - start));
-    }
-    return records;
-  }
-
   TempDir home;
   CGdiPlusApp app;
   platform::HeadlessBackend* backend;
@@ -62,9 +46,9 @@ TEST_F(Relocation, CopiesItselfIntoThePerUserFolderAndStartsTheCopyWithoutArgume
   struct stat st{};
   ASSERT_EQ(stat(installed().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
-  const auto records = StartedWith();
-  ASSERT_EQ(records.size(), 5u);
-  EXPECT_EQ(records[4], installed().string());
+  const auto started = testing_support::WaitForArgvDump(home / "started");
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->argv, std::vector<std::string>{installed().string()});
   EXPECT_TRUE(backend->messageBoxes().empty());
 }
 

@@ -10,6 +10,7 @@
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/launcher_site.h"
 #include "tests/e2e/screen_pixels.h"
+#include "tests/support/argv_dump_report.h"
 #include "tests/support/launcher_process.h"
 #include "platform/ini_file.h"
 
@@ -22,21 +23,11 @@ using testing_support::ChildProcess;
 using testing_support::WaitUntil;
 using testing_support::Xdotool;
 
-std::vector<std::string> Records(const std::filesystem::path& path) {
-  std::vector<std::string> records;
-  const std::string all = testing_support::ReadFile(path);
-  std::size_t start = 0;
-  for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
-    records.push_back(all.substr(start, end - start));
-  }
-  return records;
-}
-
 // The game's arguments after its own path, once it has started.
-std::vector<std::string> GameArguments(const std::filesystem::path& dump) {
-  const auto records = Records(dump);
-  if (records.size() < 5) return {};
-  return {records.begin() + 5, records.end()};
+std::vector<std::string> GameArguments(const std::filesystem::path& report) {
+  const auto dump = testing_support::WaitForArgvDump(report, 1s);
+  if (!dump || dump->argv.empty()) return {};
+  return {dump->argv.begin() + 1, dump->argv.end()};
 }
 
 bool Running(pid_t pid) { return kill(pid, 0) == 0; }
@@ -120,11 +111,11 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
   SignIn(w);
 
   ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(gameDump()); }, 30s));
-  const auto records = Records(gameDump());
-  ASSERT_GE(records.size(), 5u);
+  const auto game = testing_support::WaitForArgvDump(gameDump());
+  ASSERT_TRUE(game);
   // The game runs in the launcher's working folder, which the copy kept from the first launcher.
-  EXPECT_EQ(records[0], (home.home() / "Downloads").string());
-  EXPECT_EQ(records[4], (home.installDir() / "mqtdr/game.exe").string());
+  EXPECT_EQ(game->workingFolder, (home.home() / "Downloads").string());
+  EXPECT_EQ(game->argv.front(), (home.installDir() / "mqtdr/game.exe").string());
   EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"player", "ticket-42"}));
   EXPECT_TRUE(WaitUntil([&] { return !Running(copy); }, 10s)) << "the launcher did not end";
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <limits>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "tests/support/png_encoder.h"
 
 namespace {
 
@@ -14,41 +14,7 @@ using platform::Graphics;
 using platform::Image;
 using platform::PixelRect;
 
-// Encodes straight (non-premultiplied) 0xAARRGGBB pixels, row by row, as an 8-bit RGBA PNG.
-std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std::uint32_t>& argb) {
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto put32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
-  };
-  auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
-    put32(png, std::uint32_t(data.size()));
-    std::vector<std::uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    put32(png, std::uint32_t(crc32(0, body.data(), uInt(body.size()))));
-  };
-  std::vector<std::uint8_t> header;
-  put32(header, std::uint32_t(width));
-  put32(header, std::uint32_t(height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});
-  chunk("IHDR", header);
-  std::vector<std::uint8_t> raw;
-  for (int y = 0; y < height; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = argb[std::size_t(y * width + x)];
-      raw.insert(raw.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
-                             std::uint8_t(p >> 24)});
-    }
-  }
-  uLongf size = compressBound(uLong(raw.size()));
-  std::vector<std::uint8_t> packed(size);
-  compress(packed.data(), &size, raw.data(), uLong(raw.size()));
-  packed.resize(size);
-  chunk("IDAT", packed);
-  chunk("IEND", {});
-  return png;
-}
+using testing_support::EncodePng;
 
 // The bounding box of the pixels that are not fully transparent; width 0 when there are none.
 PixelRect InkBounds(Graphics& g, const PixelRect& area) {

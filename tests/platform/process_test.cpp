@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/argv_dump_report.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -70,14 +71,7 @@ TEST(JoinCommandLineTest, QuotesWhatNeedsItSoThatSplittingGivesTheArgumentsBack)
   EXPECT_EQ(JoinCommandLine(1, argv.data()), "");
 }
 
-// What argv_dump reported about itself.
-struct Dump {
-  std::string workingFolder;
-  std::string descriptors;
-  std::string blockedSignals;
-  std::string ignoredSignals;
-  Args argv;
-};
+using Dump = testing_support::ArgvDump;
 
 class StartProcessTest : public testing::Test {
  protected:
@@ -102,21 +96,9 @@ class StartProcessTest : public testing::Test {
 
   // The child's report, read once it is whole; nothing after ten seconds.
   std::optional<Dump> WaitForDump() {
-    for (int i = 0; i < 1000 && !fs::exists(output_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!fs::exists(output_)) return std::nullopt;
-    const std::string bytes = ReadFile(output_);
+    std::optional<Dump> dump = testing_support::WaitForArgvDump(output_);
     fs::remove(output_);
-    Args records;
-    for (std::size_t start = 0; start < bytes.size();) {
-      const std::size_t end = bytes.find('\0', start);
-      records.push_back(bytes.substr(start, end - start));
-      start = end + 1;
-    }
-    if (records.size() < 4) return std::nullopt;
-    return Dump{records[0], records[1], records[2], records[3],
-                Args(records.begin() + 4, records.end())};
+    return dump;
   }
 
   TempDir dir_;

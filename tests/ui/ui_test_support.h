@@ -1,8 +1,6 @@
 // Helpers of the component tests: pictures made in the test, an event recorder, tree building.
 #pragma once
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,46 +9,12 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "tests/support/png_encoder.h"
 #include "ui/gdiplus_component.h"
 
 namespace ui_test {
 
-// A PNG (8-bit RGBA, not premultiplied) of the given size, each pixel 0xAARRGGBB from the function.
-inline std::vector<std::uint8_t> EncodePng(std::uint32_t width, std::uint32_t height,
-                                           const std::function<std::uint32_t(int, int)>& argb) {
-  auto put32 = [](std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
-  };
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
-    put32(png, std::uint32_t(data.size()));
-    std::vector<std::uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    put32(png, std::uint32_t(crc32(0, body.data(), uInt(body.size()))));
-  };
-  std::vector<std::uint8_t> header;
-  put32(header, width);
-  put32(header, height);
-  header.insert(header.end(), {8, 6, 0, 0, 0});
-  chunk("IHDR", header);
-  std::vector<std::uint8_t> raw;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    raw.push_back(0);  // filter: none
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const std::uint32_t p = argb(int(x), int(y));
-      raw.insert(raw.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p),
-                             std::uint8_t(p >> 24)});
-    }
-  }
-  uLongf size = compressBound(uLong(raw.size()));
-  std::vector<std::uint8_t> compressed(size);
-  compress(compressed.data(), &size, raw.data(), uLong(raw.size()));
-  compressed.resize(size);
-  chunk("IDAT", compressed);
-  chunk("IEND", {});
-  return png;
-}
+using testing_support::EncodePng;
 
 inline std::unique_ptr<platform::Image> MakeImage(
     std::uint32_t width, std::uint32_t height, const std::function<std::uint32_t(int, int)>& argb) {

@@ -5,26 +5,18 @@
 #include <thread>
 
 #include "platform/headless/headless_backend.h"
+#include "tests/support/argv_dump_report.h"
 #include "tests/support/temp_dir.h"
 #include "window/gdiplus_app.h"
 
 namespace {
 
-using testing_support::ReadFile;
 using testing_support::TempDir;
 
-// The records argv_dump writes: working folder, descriptors, blocked and ignored signals, then argv.
-std::vector<std::string> WaitForDump(const std::filesystem::path& path) {
-  for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::vector<std::string> records;
-  const std::string all = ReadFile(path);
-  std::size_t start = 0;
-  for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
-    records.push_back(all.substr(start, end - start));
-  }
-  return records;
+// How the game was started: its argv, argv[0] included.
+std::vector<std::string> GameArgv(const std::filesystem::path& report) {
+  const auto dump = testing_support::WaitForArgvDump(report, std::chrono::seconds(5));
+  return dump ? dump->argv : std::vector<std::string>{};
 }
 
 class GameStart : public ::testing::Test {
@@ -50,13 +42,11 @@ TEST_F(GameStart, SecondFactStartsTheGameWithTheQuotedPathAndTheResultThenEnds) 
         app.OnDownloadFinished();
       },
       ::testing::ExitedWithCode(0), "");
-  const auto records = WaitForDump(dir / "argv");
-  ASSERT_EQ(records.size(), 8u);
-  EXPECT_EQ(records[0], std::filesystem::current_path().string());
-  EXPECT_EQ(records[4], game);
-  EXPECT_EQ(records[5], "player");
-  EXPECT_EQ(records[6], "two words");
-  EXPECT_EQ(records[7], R"(back"slash)");
+  const auto dump = testing_support::WaitForArgvDump(dir / "argv");
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(dump->workingFolder, std::filesystem::current_path().string());
+  EXPECT_EQ(dump->argv,
+            (std::vector<std::string>{game, "player", "two words", R"(back"slash)"}));
 }
 
 TEST_F(GameStart, ClientAlreadyCurrentStartsOnSignIn) {
@@ -64,9 +54,7 @@ TEST_F(GameStart, ClientAlreadyCurrentStartsOnSignIn) {
   app.OnDownloadFinished();
   EXPECT_FALSE(std::filesystem::exists(dir / "argv"));
   EXPECT_EXIT(app.OnLogin("token"), ::testing::ExitedWithCode(0), "");
-  const auto records = WaitForDump(dir / "argv");
-  ASSERT_EQ(records.size(), 6u);
-  EXPECT_EQ(records[5], "token");
+  EXPECT_EQ(GameArgv(dir / "argv"), (std::vector<std::string>{ARGV_DUMP_PATH, "token"}));
 }
 
 TEST_F(GameStart, AGameThatCannotStartShowsTheStartupErrorAndEndsWithZero) {
@@ -87,7 +75,7 @@ TEST_F(GameStart, ACommandLineOverItsLimitIsRefusedNotCut) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(std::filesystem::exists(dir / "argv"));
   EXPECT_EXIT(app.OnLogin(std::string(fits, 'x')), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(WaitForDump(dir / "argv").back(), std::string(fits, 'x'));
+  EXPECT_EQ(GameArgv(dir / "argv").back(), std::string(fits, 'x'));
 }
 
 }  // namespace
