@@ -16,10 +16,10 @@ cp "$build/Launcher" "$dir/Launcher"
 printf '[Launcher]\nDownloadedVersion=%s\n' "$(grep -m1 '^LAUNCHER_VERSION:' "$build/CMakeCache.txt" | cut -d= -f2)" > "$dir/config.ini"
 "$dir/Launcher" & pid=$!
 sleep 4
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-hz=$(getconf CLK_TCK)
-before=$(ticks)
+# Nanoseconds on a CPU, summed over every thread of the launcher.
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s }'; }
+before=$(cpu_ns)
 sleep 5
-after=$(ticks)
-awk -v t=$((after - before)) -v hz="$hz" 'BEGIN {
-  cpu = t / hz; printf "idle launcher: %.3f CPU s over 5 s wall = %.2f%% of one core (goal < 1%%)\n", cpu, cpu / 5 * 100 }'
+after=$(cpu_ns)
+awk -v ns=$((after - before)) 'BEGIN {
+  cpu = ns / 1e9; printf "idle launcher: %.4f CPU s over 5 s wall = %.3f%% of one core (goal < 1%%)\n", cpu, cpu / 5 * 100 }'
