@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 headless=${1:-}
-root=$PWD/build/demo
+root=$PWD/build/demo-run
 home=$root/home
 site=$root/site
 rm -rf "$root"
@@ -73,7 +73,7 @@ launcher_watch=1
 shot() { import -window root "build/$1"; echo "screenshot: build/$1"; }
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^Launcher$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+  window=$(xdotool search --onlyvisible --name '^Launcher$' 2>/dev/null | head -1) && [ -n "$window" ] && break
   sleep 0.1
 done
 [ -n "$window" ] || { echo "the launcher window did not appear" >&2; exit 1; }
@@ -81,7 +81,7 @@ sleep 2
 shot launcher-page.png
 # Sign in through the page's form: the account field, then submit.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 873)) $((Y + 440)) click 1
+xdotool mousemove $((X + 873)) $((Y + 422)) click 1
 sleep 0.3
 xdotool type --delay 20 "demo-player"
 xdotool key Return

@@ -135,7 +135,16 @@ void GtkNativeWindow::Present(const std::uint8_t* pixels, std::int32_t stride, s
   cairo_surface_mark_dirty(surface_.get());
   // Transparent pixels let clicks through: the input shape follows the alpha when it changed.
   if (shapeChanged) UpdateInputShape(pixels, stride, width, height);
-  for (const PixelRect& r : rects) gtk_widget_queue_draw_area(canvas_, r.x, r.y, r.width, r.height);
+  // What a page covers needs no repaint.
+  CairoRegionPtr changed(cairo_region_create());
+  for (const PixelRect& r : rects) {
+    const cairo_rectangle_int_t area{r.x, r.y, r.width, r.height};
+    cairo_region_union_rectangle(changed.get(), &area);
+  }
+  for (const cairo_rectangle_int_t& page : PageRects()) {
+    cairo_region_subtract_rectangle(changed.get(), &page);
+  }
+  gtk_widget_queue_draw_region(canvas_, changed.get());
 }
 
 bool GtkNativeWindow::CopyRect(const std::uint8_t* pixels, std::int32_t stride,
@@ -235,8 +244,17 @@ bool GtkNativeWindow::IsDoubleClick(const GdkEventButton* event) {
   return twice;
 }
 
-gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+gboolean GtkNativeWindow::OnDraw(GtkWidget* canvas, cairo_t* cr, gpointer data) {
   auto* self = static_cast<GtkNativeWindow*>(data);
+  // The surface never paints where a page lies over it: GTK does not redraw the page when only the
+  // surface below it changed, so painting there would cover the page.
+  cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(canvas),
+                  gtk_widget_get_allocated_height(canvas));
+  for (const cairo_rectangle_int_t& page : self->PageRects()) {
+    cairo_rectangle(cr, page.x, page.y, page.width, page.height);
+  }
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   if (self->surface_) {
     cairo_set_source_surface(cr, self->surface_.get(), 0, 0);
@@ -245,6 +263,26 @@ gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   }
   cairo_paint(cr);
   return TRUE;
+}
+
+std::vector<cairo_rectangle_int_t> GtkNativeWindow::PageRects() const {
+  struct Pages {
+    GtkWidget* canvas;
+    std::vector<cairo_rectangle_int_t> rects;
+  } pages{canvas_, {}};
+  gtk_container_forall(
+      GTK_CONTAINER(fixed_),
+      [](GtkWidget* child, gpointer data) {
+        auto* p = static_cast<Pages*>(data);
+        if (child == p->canvas || !gtk_widget_get_mapped(child)) return;
+        int x = 0;
+        int y = 0;
+        gtk_widget_translate_coordinates(child, p->canvas, 0, 0, &x, &y);
+        p->rects.push_back({x, y, gtk_widget_get_allocated_width(child),
+                            gtk_widget_get_allocated_height(child)});
+      },
+      &pages);
+  return pages.rects;
 }
 
 gboolean GtkNativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer data) {

@@ -38,7 +38,7 @@ class GtkNativeWindow final : public NativeWindow {
   std::unique_ptr<WebView> CreateWebView() override;
 
  private:
-  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnDraw(GtkWidget* canvas, cairo_t* cr, gpointer self);
   static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
@@ -49,6 +49,8 @@ class GtkNativeWindow final : public NativeWindow {
   void Deliver(std::uint32_t message, WPARAM wParam, LPARAM lParam);
   // Copies the rectangle into the shown surface; true when a pixel turned transparent or opaque.
   bool CopyRect(const std::uint8_t* pixels, std::int32_t stride, const PixelRect& r);
+  // The rectangles of the pages shown over the canvas, in canvas pixels.
+  std::vector<cairo_rectangle_int_t> PageRects() const;
   void UpdateInputShape(const std::uint8_t* pixels, std::int32_t stride, int width, int height);
   void Destroy();
   bool IsDoubleClick(const GdkEventButton* event);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <thread>
 
 #include "res/resources.h"
 #include "tests/e2e/launcher_home.h"
@@ -128,6 +129,20 @@ TEST_F(LauncherFlow, SigningInDuringTheDownloadUncoversTheProgressAndStartsTheGa
   const auto launcher = home.PlaceLauncher(home.installDir());
   ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
   const Window w = WaitForLauncherWindow(process.pid());
+  // While the page shows, the progress it covers is repainted below it and stays hidden.
+  ASSERT_TRUE(WaitUntil([&] { return PageShown(w); }, 30s));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::error_code ec;
+        return std::filesystem::file_size(home.installDir() / "download.zip", ec) > (1u << 20);
+      },
+      20s));
+  std::this_thread::sleep_for(200ms);
+  for (int x : {0, 231, 461}) {
+    EXPECT_EQ(e2e::ScreenPixel(w.geometry.x + 643 + x, w.geometry.y + 409),
+              LauncherSite::kPageColour);
+  }
+  EXPECT_EQ(e2e::ScreenPixel(w.geometry.x + 874, w.geometry.y + 425), LauncherSite::kPageColour);
   SignIn(w);
   ASSERT_TRUE(WaitUntil([&] { return !PageShown(w); }, 10s)) << "the page stayed";
 

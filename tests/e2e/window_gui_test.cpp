@@ -1,7 +1,10 @@
 // The launcher window on a real X server.
 #include <gtest/gtest.h>
 
+#include "platform/graphics.h"
 #include "tests/e2e/launcher_home.h"
+#include "tests/e2e/screen_pixels.h"
+#include "window/image_loader.h"
 #include "tests/support/launcher_process.h"
 
 namespace {
@@ -41,6 +44,48 @@ TEST(LauncherWindow, ClosingTheWindowEndsWithZero) {
   ASSERT_TRUE(window) << process.Stderr();
   testing_support::RunCommand({X_CLOSE_WINDOW_PATH, *window});
   EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What X reports under the pointer at a screen point: the launcher, or what lies below it.
+std::string WindowUnderPointer(int x, int y) {
+  testing_support::Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
+  const std::string out = testing_support::RunCommand({"xdotool", "getmouselocation", "--shell"});
+  const auto at = out.find("WINDOW=");
+  return at == std::string::npos ? "" : out.substr(at + 7, out.find('\n', at) - at - 7);
+}
+
+TEST(LauncherWindow, ShowsThePaintedPictureAndLetsThePointerThroughItsTransparentMargins) {
+  e2e::LauncherHome home;
+  e2e::LauncherHome::MarkClientCurrent(home.installDir());
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  testing_support::ChildProcess process(launcher.string(), {}, home.Environment(),
+                                        home.installDir());
+  const auto window = testing_support::WaitForWindow("Launcher", 20s, process.pid());
+  ASSERT_TRUE(window) << process.Stderr();
+  const auto g = testing_support::GetWindowGeometry(*window);
+  ASSERT_TRUE(g);
+
+  // The window image at a point of the panel, as the embedded picture has it (opaque there).
+  platform::Graphics expected(1340, 800);
+  const auto picture = LoadResourceImage(132, "PNG");
+  expected.DrawImage(*picture, {0, 0, 1340, 800}, {0, 0, 1340, 800});
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] {
+        return e2e::ScreenPixel(g->x + 200, g->y + 150) ==
+               (expected.PixelAt(200, 150) & 0xFFFFFF);
+      },
+      10s));
+
+  const std::string onPanel = WindowUnderPointer(g->x + 200, g->y + 150);
+  const std::string inMargin = WindowUnderPointer(g->x + 10, g->y + 10);
+  EXPECT_FALSE(onPanel.empty());
+  EXPECT_NE(onPanel, inMargin) << "a fully transparent pixel must not take the pointer";
 }
 
 }  // namespace
