@@ -41,7 +41,7 @@ http {
     listen 127.0.0.1:8642;
     root $site;
     # A demo pace, so that the progress shows.
-    location /packages/ { limit_rate 1500k; }
+    location /packages/ { limit_rate 700k; }
   }
 }
 CONF
@@ -85,7 +85,7 @@ xdotool mousemove $((X + 873)) $((Y + 422)) click 1
 sleep 0.3
 xdotool type --delay 20 "demo-player"
 xdotool key Return
-sleep 1.5
+sleep 1
 shot launcher-progress.png
 for _ in $(seq 300); do [ -f "$TARNWICK_DEMO_RESULT" ] && break; sleep 0.1; done
 if [ -f "$TARNWICK_DEMO_RESULT" ]; then
