@@ -4,11 +4,20 @@ std::string EscapeEntryValue(const std::string& value) {
   std::string out;
   for (char c : value) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      default: out += c;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -31,10 +40,20 @@ std::string DesktopEntry(const std::string& title, const std::string& executable
                          const std::string& folder, const std::string& icon) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
-         "Name=" + EscapeEntryValue(title) + "\n"
-         "Comment=" + EscapeEntryValue(title) + "\n"
-         "Exec=" + QuoteExecArgument(executable) + "\n"
-         "Path=" + EscapeEntryValue(folder) + "\n"
-         "Icon=" + EscapeEntryValue(icon) + "\n"
+         "Name=" +
+         EscapeEntryValue(title) +
+         "\n"
+         "Comment=" +
+         EscapeEntryValue(title) +
+         "\n"
+         "Exec=" +
+         QuoteExecArgument(executable) +
+         "\n"
+         "Path=" +
+         EscapeEntryValue(folder) +
+         "\n"
+         "Icon=" +
+         EscapeEntryValue(icon) +
+         "\n"
          "Terminal=false\n";
 }

@@ -25,8 +25,8 @@ class Backend {
   // The UI thread's event loop. Dispatches every pending event to its window procedure; returns
   // false once the quit message has been taken.
   virtual bool DispatchPending() = 0;
-  // Blocks until an event arrives, Wake() is called (a wake-up before the wait is not lost) or, when
-  // timeoutMs is not negative, that many milliseconds have passed.
+  // Blocks until an event arrives, Wake() is called (a wake-up before the wait is not lost) or,
+  // when timeoutMs is not negative, that many milliseconds have passed.
   virtual void WaitForEvent(int timeoutMs) = 0;
   // Any thread.
   virtual void Wake() = 0;

@@ -46,7 +46,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 bool IsFile(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
@@ -59,7 +59,9 @@ bool MakeFolderTree(const std::string& path) {
   return IsFolder(path);
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
 
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions) {
   Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));

@@ -42,7 +42,9 @@ constexpr WPARAM VK_ESCAPE = 0x1B;
 constexpr LPARAM MakePointParam(std::uint32_t x, std::uint32_t y) {
   return static_cast<LPARAM>((x & 0xFFFFu) | ((y & 0xFFFFu) << 16));
 }
-constexpr std::uint32_t PointParamX(LPARAM l) { return static_cast<std::uint32_t>(l) & 0xFFFFu; }
+constexpr std::uint32_t PointParamX(LPARAM l) {
+  return static_cast<std::uint32_t>(l) & 0xFFFFu;
+}
 constexpr std::uint32_t PointParamY(LPARAM l) {
   return (static_cast<std::uint32_t>(l) >> 16) & 0xFFFFu;
 }

@@ -2,7 +2,7 @@
 # Installs the Debian packages the launcher, its demo and its tests need; skips the work when all are present.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format git
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick

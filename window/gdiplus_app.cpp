@@ -56,8 +56,7 @@ bool CGdiPlusApp::Create(std::int32_t width, std::int32_t height, const std::str
 bool CGdiPlusApp::CreateMainWindow() {
   if (!backend_) return false;
   windowOwner_ = backend_->CreateNativeWindow(
-      "Launcher", width_, height_,
-      [this](std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+      "Launcher", width_, height_, [this](std::uint32_t message, WPARAM wParam, LPARAM lParam) {
         return WindowProcedure(message, wParam, lParam);
       });
   if (!windowOwner_) return false;

@@ -42,15 +42,15 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   void SetGamePath(const std::string& path);
   void SetCommandLine(const std::string& commandLine);
   void SetProgress(double fraction);  // any thread
-  void OnDownloadFinished();           // any thread
+  void OnDownloadFinished();          // any thread
   void OnLogin(const std::string& result);
   // A message box titled "error" owned by the window once it exists; any thread, waits for OK.
   void ShowError(const std::string& text);
   // "启动异常，请卸载游戏重装" with no owner window; any thread, waits for OK.
   void ShowStartupError();
 
-  bool OnComponentEvent(CGdiPlusComponent* sender, std::uint32_t event, std::uint32_t, std::uint32_t,
-                        std::uint32_t, std::uint32_t) override;
+  bool OnComponentEvent(CGdiPlusComponent* sender, std::uint32_t event, std::uint32_t,
+                        std::uint32_t, std::uint32_t, std::uint32_t) override;
 
   // Read access for tests and tools.
   CGdiPlusComponentRoot* GetRoot() const { return rootComponent_.get(); }

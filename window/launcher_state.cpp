@@ -31,7 +31,9 @@ void CGdiPlusApp::SetGamePath(const std::string& path) {
   gamePath_ = path;
 }
 
-void CGdiPlusApp::SetCommandLine(const std::string& commandLine) { commandLine_ = commandLine; }
+void CGdiPlusApp::SetCommandLine(const std::string& commandLine) {
+  commandLine_ = commandLine;
+}
 
 void CGdiPlusApp::SetProgress(double fraction) {
   // Before libcurl knows the size, or from a server that lies about it, the fraction means nothing.
@@ -66,9 +68,13 @@ void CGdiPlusApp::OnLogin(const std::string& result) {
   }
 }
 
-bool CGdiPlusApp::IsDownloadFinished() const { return launch_.IsDownloadFinished(); }
+bool CGdiPlusApp::IsDownloadFinished() const {
+  return launch_.IsDownloadFinished();
+}
 
-std::string CGdiPlusApp::GetLoginResult() const { return launch_.LoginResult(); }
+std::string CGdiPlusApp::GetLoginResult() const {
+  return launch_.LoginResult();
+}
 
 void CGdiPlusApp::StartGame(const std::string& loginResult) {
   std::string gamePath;

@@ -19,7 +19,8 @@ class GtkBackend final : public Backend {
   std::unique_ptr<NativeWindow> CreateNativeWindow(const std::string& title, std::int32_t width,
                                                    std::int32_t height,
                                                    WindowProcedure procedure) override {
-    auto window = std::make_unique<gtk::GtkNativeWindow>(title, width, height, std::move(procedure));
+    auto window =
+        std::make_unique<gtk::GtkNativeWindow>(title, width, height, std::move(procedure));
     if (!window->Valid()) return nullptr;
     return window;
   }
@@ -46,8 +47,8 @@ class GtkBackend final : public Backend {
     if (quit_) return;
     guint timer = 0;
     if (timeoutMs >= 0) {
-      timer = g_timeout_add(static_cast<guint>(timeoutMs), [](gpointer) { return G_SOURCE_REMOVE; },
-                            nullptr);
+      timer = g_timeout_add(
+          static_cast<guint>(timeoutMs), [](gpointer) { return G_SOURCE_REMOVE; }, nullptr);
     }
     g_main_context_iteration(nullptr, TRUE);
     if (timer != 0) {
@@ -97,7 +98,8 @@ class GtkBackend final : public Backend {
 
  private:
   void RunDialog(NativeWindow* owner, const std::string& text, const std::string& caption) {
-    GtkWindow* parent = owner != nullptr ? static_cast<gtk::GtkNativeWindow*>(owner)->Widget() : nullptr;
+    GtkWindow* parent =
+        owner != nullptr ? static_cast<gtk::GtkNativeWindow*>(owner)->Widget() : nullptr;
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER,
                                                GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());

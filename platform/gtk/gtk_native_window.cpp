@@ -153,7 +153,8 @@ bool GtkNativeWindow::CopyRect(const std::uint8_t* pixels, std::int32_t stride,
   const int shownStride = cairo_image_surface_get_stride(surface_.get());
   bool alphaChanged = false;
   for (int y = r.y; y < r.y + r.height; ++y) {
-    const auto* from = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<long>(y) * stride) + r.x;
+    const auto* from =
+        reinterpret_cast<const std::uint32_t*>(pixels + static_cast<long>(y) * stride) + r.x;
     auto* to = reinterpret_cast<std::uint32_t*>(shown + static_cast<long>(y) * shownStride) + r.x;
     for (int x = 0; x < r.width && !alphaChanged; ++x) {
       alphaChanged = ((from[x] >> 24) == 0) != ((to[x] >> 24) == 0);
@@ -172,7 +173,8 @@ void GtkNativeWindow::UpdateInputShape(const std::uint8_t* pixels, std::int32_t 
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
       });
   if (same && !spans.empty()) return;
-  CairoRegionPtr region(cairo_region_create_rectangles(spans.data(), static_cast<int>(spans.size())));
+  CairoRegionPtr region(
+      cairo_region_create_rectangles(spans.data(), static_cast<int>(spans.size())));
   gtk_widget_input_shape_combine_region(window_, region.get());
   inputSpans_ = std::move(spans);
 }
@@ -278,8 +280,8 @@ std::vector<cairo_rectangle_int_t> GtkNativeWindow::PageRects() const {
         int x = 0;
         int y = 0;
         gtk_widget_translate_coordinates(child, p->canvas, 0, 0, &x, &y);
-        p->rects.push_back({x, y, gtk_widget_get_allocated_width(child),
-                            gtk_widget_get_allocated_height(child)});
+        p->rects.push_back(
+            {x, y, gtk_widget_get_allocated_width(child), gtk_widget_get_allocated_height(child)});
       },
       &pages);
   return pages.rects;
@@ -323,8 +325,8 @@ gboolean GtkNativeWindow::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer d
   if (event->direction == GDK_SCROLL_UP) delta = 120;
   if (event->direction == GDK_SCROLL_DOWN) delta = -120;
   if (event->direction == GDK_SCROLL_SMOOTH) delta = static_cast<int>(-event->delta_y * 120);
-  const WPARAM wParam = (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) |
-                        MouseKeys(event->state);
+  const WPARAM wParam =
+      (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16) | MouseKeys(event->state);
   self->Deliver(WM_MOUSEWHEEL, wParam, PointOf(event->x, event->y));
   return TRUE;
 }

@@ -11,7 +11,8 @@ std::vector<cairo_rectangle_int_t> OpaqueSpans(const std::uint8_t* pixels, int s
   std::vector<cairo_rectangle_int_t> previousRow;
   std::vector<cairo_rectangle_int_t> row;
   for (int y = 0; y < height; ++y) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<long>(y) * stride);
+    const auto* line =
+        reinterpret_cast<const std::uint32_t*>(pixels + static_cast<long>(y) * stride);
     row.clear();
     for (int x = 0; x < width;) {
       while (x < width && (line[x] >> 24) == 0) ++x;
@@ -20,11 +21,10 @@ std::vector<cairo_rectangle_int_t> OpaqueSpans(const std::uint8_t* pixels, int s
       if (x > start) row.push_back({start, y, x - start, 1});
     }
     // Rows whose runs equal the previous row's extend those rectangles downwards.
-    const bool same = row.size() == previousRow.size() &&
-                      std::equal(row.begin(), row.end(), previousRow.begin(),
-                                 [](const auto& a, const auto& b) {
-                                   return a.x == b.x && a.width == b.width;
-                                 });
+    const bool same =
+        row.size() == previousRow.size() &&
+        std::equal(row.begin(), row.end(), previousRow.begin(),
+                   [](const auto& a, const auto& b) { return a.x == b.x && a.width == b.width; });
     if (same && !row.empty()) {
       for (std::size_t i = 0; i < row.size(); ++i) ++spans[spans.size() - row.size() + i].height;
     } else {

@@ -65,10 +65,9 @@ TEST_F(DesktopShortcut, WritesAnExecutableEntryAndItsIconAndReplacesItOnEverySta
   std::filesystem::create_directories(home / "Desktop");
   ASSERT_TRUE(CreateDesktopShortcut(settings));
   const auto entry = home / "Desktop" / "Tarnwick.desktop";
-  EXPECT_EQ(ReadFile(entry), DesktopEntry("Tarnwick", settings.executablePath,
-                                          settings.launcherDir,
+  EXPECT_EQ(ReadFile(entry), DesktopEntry("Tarnwick", settings.executablePath, settings.launcherDir,
                                           settings.launcherDir + "/Tarnwick.png"));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(entry.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
   EXPECT_EQ(ReadFile(settings.launcherDir + "/Tarnwick.png").substr(1, 3), "PNG");

@@ -43,7 +43,7 @@ TEST_F(Relocation, CopiesItselfIntoThePerUserFolderAndStartsTheCopyWithoutArgume
   settings.commandLine = "--lost";
   EXPECT_TRUE(RelocateLauncher(settings, app));
   EXPECT_EQ(ReadFile(installed()), ReadFile(settings.executablePath));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(installed().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
   const auto started = testing_support::WaitForArgvDump(home / "started");

@@ -106,10 +106,8 @@ TEST(Startup, SettingsCheck) {
     bool refused;
   };
   const Case cases[] = {
-      {&LauncherSettings::version, true},
-      {&LauncherSettings::packageUrl, true},
-      {&LauncherSettings::gameRelativePath, true},
-      {&LauncherSettings::loginUrl, false},
+      {&LauncherSettings::version, true},          {&LauncherSettings::packageUrl, true},
+      {&LauncherSettings::gameRelativePath, true}, {&LauncherSettings::loginUrl, false},
       {&LauncherSettings::channelId, false},
   };
   for (const Case& c : cases) {

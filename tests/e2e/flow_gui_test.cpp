@@ -7,13 +7,13 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/ini_file.h"
 #include "res/resources.h"
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/launcher_site.h"
 #include "tests/e2e/screen_pixels.h"
 #include "tests/support/argv_dump_report.h"
 #include "tests/support/launcher_process.h"
-#include "platform/ini_file.h"
 
 namespace {
 
@@ -31,7 +31,9 @@ std::vector<std::string> GameArguments(const std::filesystem::path& report) {
   return {dump->argv.begin() + 1, dump->argv.end()};
 }
 
-bool Running(pid_t pid) { return kill(pid, 0) == 0; }
+bool Running(pid_t pid) {
+  return kill(pid, 0) == 0;
+}
 
 class LauncherFlow : public ::testing::Test {
  protected:
@@ -50,7 +52,8 @@ class LauncherFlow : public ::testing::Test {
     const auto id = testing_support::WaitForWindow("Launcher", 30s, pid);
     EXPECT_TRUE(id);
     if (!id) return {};
-    return {*id, testing_support::GetWindowGeometry(*id).value_or(testing_support::WindowGeometry{})};
+    return {*id,
+            testing_support::GetWindowGeometry(*id).value_or(testing_support::WindowGeometry{})};
   }
   void ClickAt(const Window& w, int x, int y) {
     Xdotool({"mousemove", std::to_string(w.geometry.x + x), std::to_string(w.geometry.y + y),
@@ -92,16 +95,16 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
   const pid_t copy = std::stoi(pids);
 
   // It wrote the desktop entry to itself, with its folder as the working folder.
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(home.desktop() / "Tarnwick.desktop"); },
-                        10s));
+  ASSERT_TRUE(
+      WaitUntil([&] { return std::filesystem::exists(home.desktop() / "Tarnwick.desktop"); }, 10s));
   const std::string entry = testing_support::ReadFile(home.desktop() / "Tarnwick.desktop");
   EXPECT_NE(entry.find("Exec=\"" + installed.string() + "\"\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Path=" + home.installDir().string() + "\n"), std::string::npos);
 
   const Window w = WaitForLauncherWindow(copy);
   // The package is small: it is in place before the player can sign in.
-  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(home.installDir() / "mqtdr/game.exe"); },
-                        30s));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return std::filesystem::exists(home.installDir() / "mqtdr/game.exe"); }, 30s));
   ASSERT_TRUE(WaitUntil(
       [&] {
         return platform::ReadIniString((home.installDir() / "config.ini").string(), "Launcher",
@@ -170,9 +173,11 @@ TEST_F(LauncherFlow, AnEmptySignInDuringTheDownloadStartsNoGameAndTheWindowStays
   SignIn(w);
   ASSERT_TRUE(WaitUntil([&] { return !PageShown(w); }, 10s));
   ASSERT_TRUE(WaitUntil(
-      [&] { return !platform::ReadIniString((home.installDir() / "config.ini").string(),
-                                            "Launcher", "DownloadedVersion", "")
-                        .empty(); },
+      [&] {
+        return !platform::ReadIniString((home.installDir() / "config.ini").string(), "Launcher",
+                                        "DownloadedVersion", "")
+                    .empty();
+      },
       60s));
   EXPECT_FALSE(process.WaitExit(1s)) << "the launcher must wait for the player";
   EXPECT_FALSE(std::filesystem::exists(gameDump()));
@@ -212,8 +217,8 @@ TEST_F(LauncherFlow, ASecondLauncherFromElsewhereCannotReplaceTheRunningOneAndSt
   ASSERT_EQ(stat(installed.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the running launcher was replaced";
   // It carries on from its own folder: its client goes there.
-  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(home.home() / "Other/mqtdr/game.exe"); },
-                        30s))
+  EXPECT_TRUE(
+      WaitUntil([&] { return std::filesystem::exists(home.home() / "Other/mqtdr/game.exe"); }, 30s))
       << second.Stderr();
   EXPECT_TRUE(Running(running.pid()));
 }

@@ -4,7 +4,9 @@
 
 namespace e2e {
 
-LauncherHome::LauncherHome() { std::filesystem::create_directories(desktop()); }
+LauncherHome::LauncherHome() {
+  std::filesystem::create_directories(desktop());
+}
 
 std::map<std::string, std::string> LauncherHome::Environment() const {
   return {{"HOME", home().string()},
@@ -25,8 +27,8 @@ std::filesystem::path LauncherHome::PlaceLauncher(const std::filesystem::path& f
 }
 
 void LauncherHome::MarkClientCurrent(const std::filesystem::path& folder) {
-  testing_support::WriteFile(folder / "config.ini",
-                             "[Launcher]\nDownloadedVersion=" + res::LoadString(res::kVersion) + "\n");
+  testing_support::WriteFile(folder / "config.ini", "[Launcher]\nDownloadedVersion=" +
+                                                        res::LoadString(res::kVersion) + "\n");
 }
 
 }  // namespace e2e

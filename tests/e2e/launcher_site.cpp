@@ -22,8 +22,9 @@ LocalUrl ParseLocalUrl(const std::string& url) {
   if (url.rfind(prefix, 0) != 0) throw std::runtime_error("not a local test address: " + url);
   const std::size_t slash = url.find('/', prefix.size());
   const std::size_t query = url.find('?', slash);
-  return {static_cast<std::uint16_t>(std::stoi(url.substr(prefix.size(), slash - prefix.size()))),
-          url.substr(slash + 1, query == std::string::npos ? std::string::npos : query - slash - 1)};
+  return {
+      static_cast<std::uint16_t>(std::stoi(url.substr(prefix.size(), slash - prefix.size()))),
+      url.substr(slash + 1, query == std::string::npos ? std::string::npos : query - slash - 1)};
 }
 
 std::string PageHtml(const std::string& arguments) {

@@ -4,8 +4,8 @@
 #include "platform/graphics.h"
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/screen_pixels.h"
-#include "window/image_loader.h"
 #include "tests/support/launcher_process.h"
+#include "window/image_loader.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ TEST(LauncherWindow, ShowsThePaintedPictureAndLetsThePointerThroughItsTransparen
   expected.DrawImage(*picture, {0, 0, 1340, 800}, {0, 0, 1340, 800});
   ASSERT_TRUE(testing_support::WaitUntil(
       [&] {
-        return e2e::ScreenPixel(g->x + 200, g->y + 150) ==
-               (expected.PixelAt(200, 150) & 0xFFFFFF);
+        return e2e::ScreenPixel(g->x + 200, g->y + 150) == (expected.PixelAt(200, 150) & 0xFFFFFF);
       },
       10s));
 

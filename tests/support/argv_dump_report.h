@@ -19,7 +19,8 @@ struct ArgvDump {
 
 // The report argv_dump wrote at path, read once it is whole (it appears by a rename); nothing
 // when none appeared within the timeout.
-std::optional<ArgvDump> WaitForArgvDump(const std::filesystem::path& path,
-                                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
+std::optional<ArgvDump> WaitForArgvDump(
+    const std::filesystem::path& path,
+    std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace testing_support

@@ -89,7 +89,9 @@ std::optional<int> ChildProcess::WaitExit(std::chrono::milliseconds timeout) {
   }
 }
 
-std::string ChildProcess::Stderr() const { return ReadFile(stderrPath_); }
+std::string ChildProcess::Stderr() const {
+  return ReadFile(stderrPath_);
+}
 
 std::string RunCommand(const std::vector<std::string>& argvStrings) {
   int pipeFds[2];

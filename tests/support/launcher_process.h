@@ -5,8 +5,8 @@
 #include <sys/types.h>
 
 #include <chrono>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,8 +19,7 @@ class ChildProcess {
   // Starts program with args, in its own process group, with the environment changes applied
   // (an empty value unsets the variable); stderr goes to a file read by Stderr().
   ChildProcess(const std::string& program, const std::vector<std::string>& args,
-               const std::map<std::string, std::string>& env,
-               const std::filesystem::path& workDir);
+               const std::map<std::string, std::string>& env, const std::filesystem::path& workDir);
   // Kills the whole process group: the launcher, a relocated copy it started, the web engine's
   // helpers, a game it started.
   ~ChildProcess();

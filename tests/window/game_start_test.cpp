@@ -45,8 +45,7 @@ TEST_F(GameStart, SecondFactStartsTheGameWithTheQuotedPathAndTheResultThenEnds) 
   const auto dump = testing_support::WaitForArgvDump(dir / "argv");
   ASSERT_TRUE(dump);
   EXPECT_EQ(dump->workingFolder, std::filesystem::current_path().string());
-  EXPECT_EQ(dump->argv,
-            (std::vector<std::string>{game, "player", "two words", R"(back"slash)"}));
+  EXPECT_EQ(dump->argv, (std::vector<std::string>{game, "player", "two words", R"(back"slash)"}));
 }
 
 TEST_F(GameStart, ClientAlreadyCurrentStartsOnSignIn) {

@@ -53,7 +53,8 @@ TEST_F(LauncherScreen, BuildsTheTreeWithItsRectanglesAndPictures) {
   }
   // Children in the order that decides painting (later over earlier) and hit-testing.
   std::vector<std::string> order;
-  for (const auto& child : Find("root.logo_panel")->GetChildren()) order.push_back(child->GetName());
+  for (const auto& child : Find("root.logo_panel")->GetChildren())
+    order.push_back(child->GetName());
   EXPECT_EQ(order, (std::vector<std::string>{"Close", "Min", "progressBack", "text", "webView"}));
 
   EXPECT_TRUE(app.GetRoot()->IsMouseTransparent());
