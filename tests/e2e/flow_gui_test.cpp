@@ -126,8 +126,8 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
 
 TEST_F(LauncherFlow, SigningInDuringTheDownloadUncoversTheProgressAndStartsTheGameAfterwards) {
   LauncherSite::Options options;
-  options.paddingBytes = 6 << 20;
-  options.rateLimit = "1200k";
+  options.paddingBytes = 8 << 20;
+  options.rateLimit = "800k";
   LauncherSite site(options);
   const auto launcher = home.PlaceLauncher(home.installDir());
   ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
@@ -148,6 +148,8 @@ TEST_F(LauncherFlow, SigningInDuringTheDownloadUncoversTheProgressAndStartsTheGa
   EXPECT_EQ(e2e::ScreenPixel(w.geometry.x + 874, w.geometry.y + 425), LauncherSite::kPageColour);
   SignIn(w);
   ASSERT_TRUE(WaitUntil([&] { return !PageShown(w); }, 10s)) << "the page stayed";
+  ASSERT_TRUE(std::filesystem::exists(home.installDir() / "download.zip"))
+      << "the sign-in must come while the package is still downloading";
 
   // The bar shows and advances while the package arrives.
   int before = 0;
@@ -164,14 +166,16 @@ TEST_F(LauncherFlow, SigningInDuringTheDownloadUncoversTheProgressAndStartsTheGa
 TEST_F(LauncherFlow, AnEmptySignInDuringTheDownloadStartsNoGameAndTheWindowStaysUntilClosed) {
   LauncherSite::Options options;
   options.appLoginArguments = "";
-  options.paddingBytes = 2 << 20;
-  options.rateLimit = "1500k";
+  options.paddingBytes = 4 << 20;
+  options.rateLimit = "600k";
   LauncherSite site(options);
   const auto launcher = home.PlaceLauncher(home.installDir());
   ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
   const Window w = WaitForLauncherWindow(process.pid());
   SignIn(w);
   ASSERT_TRUE(WaitUntil([&] { return !PageShown(w); }, 10s));
+  ASSERT_TRUE(std::filesystem::exists(home.installDir() / "download.zip"))
+      << "the sign-in must come while the package is still downloading";
   ASSERT_TRUE(WaitUntil(
       [&] {
         return !platform::ReadIniString((home.installDir() / "config.ini").string(), "Launcher",

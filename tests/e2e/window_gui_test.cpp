@@ -12,15 +12,26 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 
-TEST(LauncherWindow, AppearsCentredAndEscapeEndsItWithZero) {
-  e2e::LauncherHome home;
-  e2e::LauncherHome::MarkClientCurrent(home.installDir());
-  const auto launcher = home.PlaceLauncher(home.installDir());
-  ChildProcess process(launcher.string(), {}, home.Environment(), home.installDir());
+// An installed launcher whose client is current: it opens its window and waits for the player.
+class LauncherWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    e2e::LauncherHome::MarkClientCurrent(home.installDir());
+    const auto launcher = home.PlaceLauncher(home.installDir());
+    process = std::make_unique<ChildProcess>(launcher.string(), std::vector<std::string>{},
+                                             home.Environment(), home.installDir());
+    const auto id = testing_support::WaitForWindow("Launcher", 20s, process->pid());
+    ASSERT_TRUE(id) << process->Stderr();
+    window = *id;
+  }
 
-  const auto window = testing_support::WaitForWindow("Launcher", 20s, process.pid());
-  ASSERT_TRUE(window) << process.Stderr();
-  const auto geometry = testing_support::GetWindowGeometry(*window);
+  e2e::LauncherHome home;
+  std::unique_ptr<ChildProcess> process;
+  std::string window;
+};
+
+TEST_F(LauncherWindow, AppearsCentredAndEscapeEndsItWithZero) {
+  const auto geometry = testing_support::GetWindowGeometry(window);
   ASSERT_TRUE(geometry);
   // Xvfb's screen is 1920x1080 and, without a panel, all of it is work area.
   EXPECT_EQ(geometry->width, 1340);
@@ -28,29 +39,17 @@ TEST(LauncherWindow, AppearsCentredAndEscapeEndsItWithZero) {
   EXPECT_EQ(geometry->x, (1920 - 1340) / 2);
   EXPECT_EQ(geometry->y, (1080 - 800) / 2);
 
-  testing_support::Xdotool({"windowfocus", "--sync", *window});
-  testing_support::Xdotool({"keydown", "--window", *window, "Escape"});
-  EXPECT_FALSE(process.WaitExit(500ms)) << "a key-down alone must not end the launcher";
-  testing_support::Xdotool({"keyup", "--window", *window, "Escape"});
-  EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
+  testing_support::Xdotool({"windowfocus", "--sync", window});
+  testing_support::Xdotool({"keydown", "--window", window, "Escape"});
+  EXPECT_FALSE(process->WaitExit(500ms)) << "a key-down alone must not end the launcher";
+  testing_support::Xdotool({"keyup", "--window", window, "Escape"});
+  EXPECT_EQ(process->WaitExit(10s), 0) << process->Stderr();
 }
 
-TEST(LauncherWindow, ClosingTheWindowEndsWithZero) {
-  e2e::LauncherHome home;
-  e2e::LauncherHome::MarkClientCurrent(home.installDir());
-  const auto launcher = home.PlaceLauncher(home.installDir());
-  ChildProcess process(launcher.string(), {}, home.Environment(), home.installDir());
-  const auto window = testing_support::WaitForWindow("Launcher", 20s, process.pid());
-  ASSERT_TRUE(window) << process.Stderr();
-  testing_support::RunCommand({X_CLOSE_WINDOW_PATH, *window});
-  EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
+TEST_F(LauncherWindow, ClosingTheWindowEndsWithZero) {
+  testing_support::RunCommand({X_CLOSE_WINDOW_PATH, window});
+  EXPECT_EQ(process->WaitExit(10s), 0) << process->Stderr();
 }
-
-}  // namespace
-
-namespace {
-
-using namespace std::chrono_literals;
 
 // What X reports under the pointer at a screen point: the launcher, or what lies below it.
 std::string WindowUnderPointer(int x, int y) {
@@ -60,15 +59,8 @@ std::string WindowUnderPointer(int x, int y) {
   return at == std::string::npos ? "" : out.substr(at + 7, out.find('\n', at) - at - 7);
 }
 
-TEST(LauncherWindow, ShowsThePaintedPictureAndLetsThePointerThroughItsTransparentMargins) {
-  e2e::LauncherHome home;
-  e2e::LauncherHome::MarkClientCurrent(home.installDir());
-  const auto launcher = home.PlaceLauncher(home.installDir());
-  testing_support::ChildProcess process(launcher.string(), {}, home.Environment(),
-                                        home.installDir());
-  const auto window = testing_support::WaitForWindow("Launcher", 20s, process.pid());
-  ASSERT_TRUE(window) << process.Stderr();
-  const auto g = testing_support::GetWindowGeometry(*window);
+TEST_F(LauncherWindow, ShowsThePaintedPictureAndLetsThePointerThroughItsTransparentMargins) {
+  const auto g = testing_support::GetWindowGeometry(window);
   ASSERT_TRUE(g);
 
   // The window image at a point of the panel, as the embedded picture has it (opaque there).
