@@ -10,3 +10,7 @@ for run in bench/*/run.sh; do
   echo "== ${run%/run.sh}"
   bash "$run" build
 done
+for extra in bench/*/launcher.sh; do
+  echo "== ${extra%.sh}"
+  bash "$extra" build
+done

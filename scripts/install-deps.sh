@@ -6,7 +6,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick
-  nginx-light zip unzip python3 curl
+  nginx-light zip unzip python3 curl bc
   fonts-wqy-microhei
 )
 missing=()
