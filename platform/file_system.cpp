@@ -116,6 +116,10 @@ bool WritableFile::MakeReadOnly() {
   return ::fchmod(descriptor_, status.st_mode & 07555) == 0;
 }
 
+bool WritableFile::Sync() {
+  return ::fsync(descriptor_) == 0;
+}
+
 bool WritableFile::Close() {
   if (descriptor_ < 0) return true;
   // The descriptor is gone even when close reports an error, so it is never retried.

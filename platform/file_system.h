@@ -56,6 +56,8 @@ class WritableFile {
   bool SetPermissions(Permissions permissions);
   // Takes away every write bit, keeping the others.
   bool MakeReadOnly();
+  // Waits until what was written is on the disk.
+  bool Sync();
   // Closes the file; false when the system reports that earlier writes failed.
   bool Close();
 

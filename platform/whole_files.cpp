@@ -11,37 +11,20 @@
 namespace platform {
 namespace {
 
-// A descriptor closed when it goes out of scope.
-class Descriptor {
+// A descriptor to read from, closed when it goes out of scope.
+class ReadDescriptor {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
+  explicit ReadDescriptor(int fd) : fd_(fd) {}
+  ~ReadDescriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
+  ReadDescriptor(const ReadDescriptor&) = delete;
+  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
   int get() const { return fd_; }
-  // Closes now and reports whether earlier writes reached the file.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
 };
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -64,30 +47,31 @@ bool RemoveFile(const std::string& path) {
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions) {
-  Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  ReadDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return false;
-  Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                        static_cast<mode_t>(permissions)));
-  if (out.get() < 0) return false;
+  std::optional<WritableFile> out = WritableFile::Create(to, permissions);
+  if (!out) return false;
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
-    if (!WriteAll(out.get(), buffer, static_cast<std::size_t>(n))) return false;
+    if (!out->Write(buffer, static_cast<std::size_t>(n))) return false;
   }
-  return ::fchmod(out.get(), static_cast<mode_t>(permissions)) == 0 && out.Close();
+  return out->SetPermissions(permissions) && out->Close();
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content,
                          Permissions permissions) {
+  // A name of our own beside the target, so the rename stays on one file system.
   std::string temporary = path + ".XXXXXX";
-  Descriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.get() < 0) return false;
-  const bool written = WriteAll(out.get(), content.data(), content.size()) &&
-                       ::fchmod(out.get(), static_cast<mode_t>(permissions)) == 0 &&
-                       ::fsync(out.get()) == 0 && out.Close() &&
+  const int reserved = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (reserved < 0) return false;
+  ::close(reserved);
+  std::optional<WritableFile> out = WritableFile::Create(temporary, permissions);
+  const bool written = out && out->Write(content.data(), content.size()) &&
+                       out->SetPermissions(permissions) && out->Sync() && out->Close() &&
                        ::rename(temporary.c_str(), path.c_str()) == 0;
   if (!written) ::unlink(temporary.c_str());
   return written;
