@@ -204,6 +204,23 @@ TEST_F(LauncherFlow, MinimiseKeepsTheLauncherAndCloseEndsIt) {
   EXPECT_FALSE(std::filesystem::exists(gameDump()));
 }
 
+TEST_F(LauncherFlow, EscapeTypedInThePageStaysInThePage) {
+  LauncherSite site({});
+  LauncherHome::MarkClientCurrent(home.installDir());
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
+  const Window w = WaitForLauncherWindow(process.pid());
+  ASSERT_TRUE(WaitUntil([&] { return PageShown(w); }, 30s));
+  ClickAt(w, 493 + LauncherSite::kFieldX, 247 + LauncherSite::kFieldY);
+  Xdotool({"type", "--delay", "20", "abc"});
+  Xdotool({"key", "Escape"});
+  EXPECT_FALSE(process.WaitExit(1s)) << "Escape in the page's field ended the launcher";
+  // On the launcher's own picture, Escape ends it.
+  ClickAt(w, 300, 300);
+  Xdotool({"key", "Escape"});
+  EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
+}
+
 TEST_F(LauncherFlow, ASecondLauncherFromElsewhereCannotReplaceTheRunningOneAndStaysWhereItIs) {
   LauncherSite site({});
   LauncherHome::MarkClientCurrent(home.installDir());

@@ -31,8 +31,9 @@ std::string PageHtml(const std::string& arguments) {
   return "<!doctype html><html><head><meta charset=\"utf-8\"><style>"
          "html,body{margin:0;height:100%;background:#ff00ff}"
          "button{position:absolute;left:20px;top:20px;width:200px;height:80px}"
+         "input{position:absolute;left:20px;top:120px;width:200px;height:30px}"
          "</style></head><body><button id=\"go\" onclick=\"window.external.AppLogin(" +
-         arguments + ")\">Sign in</button></body></html>";
+         arguments + ")\">Sign in</button><input id=\"account\"></body></html>";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the built launcher downloads and signs in against, served by nginx at the addresses compiled
 // into it: a client package whose game records how it was started, and a sign-in page with one big
-// button that calls window.external.AppLogin.
+// button that calls window.external.AppLogin, and a text field.
 #pragma once
 
 #include <filesystem>
@@ -28,6 +28,9 @@ class LauncherSite {
   // The button's centre, relative to the page's top-left corner.
   static constexpr int kButtonX = 120;
   static constexpr int kButtonY = 60;
+  // A text field's centre, likewise.
+  static constexpr int kFieldX = 120;
+  static constexpr int kFieldY = 135;
 
  private:
   testing_support::TempDir root_;
