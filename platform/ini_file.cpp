@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ascii_case.h"
+
 namespace platform {
 namespace {
 
@@ -24,18 +26,6 @@ std::string_view Trim(std::string_view s) {
   const std::size_t first = s.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return s.substr(s.size());
   return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
 }
 
 struct IniLine {

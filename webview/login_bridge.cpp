@@ -4,27 +4,17 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "window/gdiplus_app.h"
 
 namespace {
-
-char FoldCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
 
 // Only web addresses go to the desktop: a page must not be able to launch local files or the
 // handlers of other schemes on the player's machine.
 bool IsWebUrl(std::string_view url) {
   for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-    if (url.size() > scheme.size() && EqualsIgnoringCase(url.substr(0, scheme.size()), scheme)) {
+    if (url.size() > scheme.size() &&
+        platform::EqualsIgnoringAsciiCase(url.substr(0, scheme.size()), scheme)) {
       return true;
     }
   }
@@ -40,7 +30,7 @@ void LoginBridge::AddExternalMethod(const std::string& name, ExternalMethodHandl
 
 HRESULT LoginBridge::GetIDsOfNames(const std::string& name, DISPID& dispid) const {
   for (const ExternalMethod& method : externalMethods_) {
-    if (EqualsIgnoringCase(method.name, name)) {
+    if (platform::EqualsIgnoringAsciiCase(method.name, name)) {
       dispid = method.dispid;
       return S_OK;
     }

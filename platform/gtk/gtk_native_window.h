@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics_cairo.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/native_window.h"
 
@@ -59,7 +60,7 @@ class GtkNativeWindow final : public NativeWindow {
   GtkWidget* window_ = nullptr;
   GtkWidget* fixed_ = nullptr;
   GtkWidget* canvas_ = nullptr;
-  CairoSurfacePtr surface_;
+  CairoSurface surface_;
   std::vector<cairo_rectangle_int_t> inputSpans_;
   int width_;
   int height_;

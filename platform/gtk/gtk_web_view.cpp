@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ascii_case.h"
 #include "platform/gtk/gobject_ptr.h"
 
 namespace platform::gtk {
@@ -63,18 +64,11 @@ std::string JsString(std::string_view s) {
   return out + "\"";
 }
 
-std::string FoldCase(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 std::string ExternalScript(const std::string& token, const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) {
     if (!list.empty()) list += ", ";
-    list += JsString(FoldCase(name));
+    list += JsString(AsciiLower(name));
   }
   return "(() => {\n  const handler = window.webkit.messageHandlers[" + JsString(kMessageHandler) +
          "];" + kExternalScriptHead + "  const token = " + JsString(token) + ";\n" +
