@@ -10,7 +10,7 @@ root=$PWD/build/demo-run
 home=$root/home
 site=$root/site
 rm -rf "$root"
-mkdir -p "$home/Downloads" "$home/Desktop" "$site/packages" "$root/nginx/logs"
+mkdir -p "$home/Downloads" "$home/Desktop" "$site/packages"
 cp -r demo/site/login "$site/"
 
 # The client package: the demo game as mqtdr/game.exe, plus some data so the download takes a
@@ -22,31 +22,8 @@ head -c 6000000 /dev/urandom > "$pkg/mqtdr/data/world.pak"
 echo "Tarnwick demo client 0.0.2" > "$pkg/mqtdr/README.txt"
 (cd "$pkg" && zip -q -r "$site/packages/client-0.0.2.zip" .)
 
-cat > "$root/nginx/nginx.conf" <<CONF
-daemon off;
-master_process off;
-user root;
-error_log $root/nginx/logs/error.log;
-pid $root/nginx/nginx.pid;
-events { worker_connections 64; }
-http {
-  access_log off;
-  client_body_temp_path $root/nginx/tmp;
-  proxy_temp_path $root/nginx/tmp;
-  fastcgi_temp_path $root/nginx/tmp;
-  uwsgi_temp_path $root/nginx/tmp;
-  scgi_temp_path $root/nginx/tmp;
-  types { text/html html; application/zip zip; }
-  server {
-    listen 127.0.0.1:8642;
-    root $site;
-    # A demo pace, so that the progress shows.
-    location /packages/ { limit_rate 700k; }
-  }
-}
-CONF
-mkdir -p "$root/nginx/tmp"
-nginx -c "$root/nginx/nginx.conf" -p "$root/nginx" &
+# A demo pace, so that the progress shows.
+bash scripts/serve-nginx.sh "$site" 8642 "$root/nginx" 700k &
 nginx_pid=$!
 cleanup() {
   kill "$nginx_pid" 2>/dev/null || true

@@ -12,13 +12,7 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$build" "$runs"
 fi
 cmake --build "$build" --target Launcher >/dev/null
-cache=$build/bench-cache/update
-package=$cache/client.zip
-if [ ! -f "$package" ]; then
-  mkdir -p "$cache"
-  python3 "$here/../zip_extract/make_package.py" "$package.tmp"
-  mv "$package.tmp" "$package"
-fi
+package=$("$here/package.sh" "$build")
 
 url=$(grep -m1 '^LAUNCHER_PACKAGE_URL:' "$build/CMakeCache.txt" | cut -d= -f2-)
 version=$(grep -m1 '^LAUNCHER_VERSION:' "$build/CMakeCache.txt" | cut -d= -f2-)
@@ -40,27 +34,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/site/$(dirname "$path")" "$work/nginx/tmp"
+mkdir -p "$work/site/$(dirname "$path")"
 ln "$package" "$work/site/$path" 2>/dev/null || cp "$package" "$work/site/$path"
-cat > "$work/nginx/nginx.conf" <<CONF
-daemon off;
-master_process off;
-$( [ "$(id -u)" -eq 0 ] && echo "user root;" )
-error_log $work/nginx/error.log;
-pid $work/nginx/nginx.pid;
-events { worker_connections 64; }
-http {
-  access_log off;
-  sendfile on;
-  client_body_temp_path $work/nginx/tmp;
-  proxy_temp_path $work/nginx/tmp;
-  fastcgi_temp_path $work/nginx/tmp;
-  uwsgi_temp_path $work/nginx/tmp;
-  scgi_temp_path $work/nginx/tmp;
-  server { listen 127.0.0.1:$port; root $work/site; }
-}
-CONF
-nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" & nginx_pid=$!
+bash "$here/../../scripts/serve-nginx.sh" "$work/site" "$port" "$work/nginx" & nginx_pid=$!
 for _ in $(seq 50); do curl -sf -o /dev/null -r 0-0 "$url" && break; sleep 0.1; done
 
 now() { date +%s.%N; }

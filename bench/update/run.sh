@@ -10,11 +10,5 @@ if ! log=$(cmake --build "$build" --target update_bench 2>&1); then
   echo "$log" >&2
   exit 1
 fi
-cache=$build/bench-cache/update
-mkdir -p "$cache"
-package=$cache/client.zip
-if [ ! -f "$package" ]; then
-  python3 "$here/../zip_extract/make_package.py" "$package.tmp"
-  mv "$package.tmp" "$package"
-fi
+package=$("$here/package.sh" "$build")
 exec "$build/bench/update_bench" "$package" "${2:-3}"
