@@ -10,10 +10,18 @@ echo "== formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 jobs=$(nproc)
+# The end-to-end tests serve the compiled-in addresses; LAUNCHER_TEST_PORT moves them, so that two
+# checkouts can run their tests at once.
+addresses=()
+if [ -n "${LAUNCHER_TEST_PORT:-}" ]; then
+  base="http://127.0.0.1:$LAUNCHER_TEST_PORT"
+  addresses=(-DLAUNCHER_PACKAGE_URL="$base/packages/client-0.0.2.zip"
+    -DLAUNCHER_LOGIN_URL="$base/login/index.html?redirectUri=http%3A%2F%2F127.0.0.1%3A$LAUNCHER_TEST_PORT%2Flogin%2Fapplogin.html")
+fi
 build() {  # build <dir> [cmake options...]
   local dir=$1
   shift
-  cmake -S . -B "$dir" -DLAUNCHER_WERROR=ON -DLAUNCHER_BUILD_BENCH=OFF "$@" >/dev/null
+  cmake -S . -B "$dir" -DLAUNCHER_WERROR=ON -DLAUNCHER_BUILD_BENCH=OFF "${addresses[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
 }
 run_ctest() {  # run_ctest <dir> [ctest options...]; GUI tests need an X server
