@@ -8,6 +8,7 @@ packages=(
   xvfb xauth xdotool x11-utils imagemagick
   nginx-light zip unzip python3 curl bc
   fonts-wqy-microhei
+  wine wine64 g++-mingw-w64-x86-64-posix
 )
 missing=()
 for p in "${packages[@]}"; do
