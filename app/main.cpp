@@ -1,14 +1,21 @@
 #include "app/launcher_settings.h"
+#include "app/relocation.h"
 #include "app/startup.h"
 #include "platform/backend.h"
 #include "platform/process.h"
+#include "platform/support_log.h"
 #include "window/gdiplus_app.h"
 
 int main(int argc, char** argv) {
   CGdiPlusApp& app = CGdiPlusApp::Instance();
   app.SetBackend(platform::CreateGtkBackend());
-  const int code = RunStartup(LoadBuiltInSettings(platform::JoinCommandLine(argc, argv)), app,
-                              DefaultStartupSteps());
+  LauncherSettings settings = LoadBuiltInSettings(platform::JoinCommandLine(argc, argv));
+  // Every launcher of this channel logs into its per-user folder, also the one that is about to
+  // install itself there.
+  if (const std::optional<std::string> folder = InstallFolder(settings)) {
+    platform::OpenSupportLog(*folder + "/launcher.log");
+  }
+  const int code = RunStartup(std::move(settings), app, DefaultStartupSteps());
   // A download may still be running on the worker thread: end at once, without tearing down the
   // objects it uses.
   platform::ExitProcess(code);

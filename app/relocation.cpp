@@ -9,6 +9,7 @@
 #include "platform/file_lock.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/support_log.h"
 #include "platform/whole_files.h"
 #include "window/gdiplus_app.h"
 
@@ -33,17 +34,35 @@ std::optional<std::string> InstallFolder(const LauncherSettings& settings) {
 bool RelocateLauncher(const LauncherSettings& settings, CGdiPlusApp& app) {
   const std::optional<std::string> installDir = InstallFolder(settings);
   // A fresh account may have no data folder yet: make it, as the desktop's own programs do.
-  if (!installDir || !platform::MakeFolderTree(*installDir)) return false;
-  if (SameFolder(settings.launcherDir, *installDir)) return false;
+  if (!installDir || !platform::MakeFolderTree(*installDir)) {
+    platform::Log("relocation: no per-user folder; carrying on from %s",
+                  settings.launcherDir.c_str());
+    return false;
+  }
+  if (SameFolder(settings.launcherDir, *installDir)) {
+    platform::Log("relocation: running from the per-user folder");
+    return false;
+  }
 
   const std::string target = *installDir + "/Launcher";
   // A launcher running from there holds its executable: like a running program on Windows, it
   // cannot be replaced, and this launcher carries on from where it was started.
-  if (platform::FileLock::IsHeldElsewhere(target)) return false;
+  if (platform::FileLock::IsHeldElsewhere(target)) {
+    platform::Log("relocation: %s is running; carrying on from %s", target.c_str(),
+                  settings.launcherDir.c_str());
+    return false;
+  }
   if (platform::IsFile(target)) platform::RemoveFile(target);
-  if (!platform::CopyFileReplacing(settings.executablePath, target, 0755)) return false;
+  if (!platform::CopyFileReplacing(settings.executablePath, target, 0755)) {
+    platform::Log("relocation: copy to %s failed; carrying on from %s", target.c_str(),
+                  settings.launcherDir.c_str());
+    return false;
+  }
 
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  if (!platform::StartExecutable(target)) app.ShowStartupError();
+  const bool started = platform::StartExecutable(target);
+  platform::Log("relocation: copied to %s; starting it %s", target.c_str(),
+                started ? "succeeded" : "failed");
+  if (!started) app.ShowStartupError();
   return true;
 }

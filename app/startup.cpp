@@ -3,6 +3,7 @@
 #include "app/desktop_shortcut.h"
 #include "app/relocation.h"
 #include "platform/file_lock.h"
+#include "platform/support_log.h"
 #include "update/update_worker.h"
 #include "window/gdiplus_app.h"
 
@@ -16,7 +17,9 @@ constexpr std::int32_t kWindowHeight = 800;
 StartupSteps DefaultStartupSteps() {
   StartupSteps steps;
   steps.relocate = RelocateLauncher;
-  steps.writeShortcut = [](const LauncherSettings& s) { CreateDesktopShortcut(s); };
+  steps.writeShortcut = [](const LauncherSettings& s) {
+    platform::Log("desktop entry %s", CreateDesktopShortcut(s) ? "written" : "not written");
+  };
   steps.startUpdateWorker = [](const LauncherSettings& s) {
     UpdateJob job;
     job.packageUrl = s.packageUrl;
@@ -29,6 +32,9 @@ StartupSteps DefaultStartupSteps() {
 }
 
 int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& steps) {
+  platform::Log("start: launcher %s at %s; package %s; sign-in page %s; channel %s",
+                settings.version.c_str(), settings.executablePath.c_str(),
+                settings.packageUrl.c_str(), settings.loginUrl.c_str(), settings.channelId.c_str());
   if (steps.relocate(settings, app)) return 0;
   // Held for the launcher's whole life: a launcher started elsewhere must not replace this one.
   const std::optional<platform::FileLock> running =
@@ -39,12 +45,16 @@ int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& 
   settings.downloadedVersion = ReadDownloadedVersion(settings.configPath);
   if (settings.version.empty() || settings.packageUrl.empty() ||
       settings.gameRelativePath.empty()) {
+    platform::Log("a built-in setting is empty: version, package or game path");
     app.ShowStartupError();
     return 0;
   }
 
   // Versions are never ordered: any difference means the whole package again.
-  if (settings.version == settings.downloadedVersion) {
+  const bool current = settings.version == settings.downloadedVersion;
+  platform::Log("recorded version %s: %s", settings.downloadedVersion.c_str(),
+                current ? "the client is current" : "updating the client");
+  if (current) {
     app.OnDownloadFinished();
   } else {
     steps.startUpdateWorker(settings);

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/support_log.h"
+
 extern char** environ;
 
 namespace platform {
@@ -78,6 +80,8 @@ bool StartExecutable(const std::string& path) {
 }
 
 void ExitProcess(int code) {
+  // The last lines say why the launcher ended; a stalled disk delays the end by a second at most.
+  FlushSupportLog(1000);
   std::fflush(nullptr);
   _exit(code);
 }

@@ -24,8 +24,8 @@ bool StartProcess(const std::string& commandLine);
 // Starts an executable with no arguments beyond its own name.
 bool StartExecutable(const std::string& path);
 
-// Ends the process at once with the exit code after flushing stdio, without running destructors
-// or atexit handlers.
+// Ends the process at once with the exit code after flushing stdio and the support log, without
+// running destructors or atexit handlers.
 [[noreturn]] void ExitProcess(int code);
 
 // This process's command-line arguments after the program's own name, each quoted as Windows needs

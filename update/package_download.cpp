@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/support_log.h"
 #include "update/update_worker.h"
 
 namespace {
@@ -36,6 +37,23 @@ int ReportProgress(void* listener, curl_off_t total, curl_off_t now, curl_off_t,
   return 0;
 }
 
+void LogTransfer(CURL* curl, const std::string& url, CURLcode transfer, const char* error,
+                 bool closed) {
+  long status = 0;
+  curl_off_t received = 0;
+  curl_off_t announced = -1;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+  const char* outcome = !closed ? "the file could not be written"
+                        : transfer != CURLE_OK
+                            ? (*error != '\0' ? error : curl_easy_strerror(transfer))
+                            : "complete";
+  platform::Log("GET %s: status %ld, %lld bytes received of %lld announced; %s", url.c_str(),
+                status, static_cast<long long>(received), static_cast<long long>(announced),
+                outcome);
+}
+
 }  // namespace
 
 DownloadResult DownloadPackage(const std::string& url, const std::string& path,
@@ -47,7 +65,10 @@ DownloadResult DownloadPackage(const std::string& url, const std::string& path,
   // Declared before the stream, which uses it until it is closed.
   const auto buffer = std::make_unique_for_overwrite<char[]>(kFileBufferSize);
   std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "wb"));
-  if (!file) return DownloadResult::kCannotCreate;
+  if (!file) {
+    platform::Log("download: cannot create %s", path.c_str());
+    return DownloadResult::kCannotCreate;
+  }
   std::setvbuf(file.get(), buffer.get(), _IOFBF, kFileBufferSize);
 
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
@@ -64,9 +85,12 @@ DownloadResult DownloadPackage(const std::string& url, const std::string& path,
   // This is a worker thread: libcurl must not change the process's signal handling under the
   // UI thread.
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+  char error[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
 
   const CURLcode transfer = curl_easy_perform(curl.get());
   // The last buffered bytes reach the file only now; losing them is a failed download.
   const bool closed = std::fclose(file.release()) == 0;
+  LogTransfer(curl.get(), url, transfer, error, closed);
   return transfer == CURLE_OK && closed ? DownloadResult::kOk : DownloadResult::kTransferFailed;
 }

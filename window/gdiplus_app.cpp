@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/support_log.h"
 #include "ui/gdiplus_component_root.h"
 
 namespace {
@@ -160,6 +161,7 @@ void CGdiPlusApp::SetRoot(std::unique_ptr<CGdiPlusComponentRoot> root) {
 }
 
 void CGdiPlusApp::ShowError(const std::string& text) {
+  platform::Log("error box: %s", text.c_str());
   if (!backend_) {
     std::fprintf(stderr, "error: %s\n", text.c_str());
     return;

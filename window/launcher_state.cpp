@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/file_system.h"
 #include "platform/process.h"
+#include "platform/support_log.h"
 #include "ui/gdiplus_component.h"
 #include "ui/gdiplus_progress_bar.h"
 #include "webview/gdiplus_web_browser.h"
@@ -57,6 +59,8 @@ void CGdiPlusApp::OnDownloadFinished() {
 }
 
 void CGdiPlusApp::OnLogin(const std::string& result) {
+  // The result is a credential: the log keeps its size only.
+  platform::Log("sign-in result arrived (%zu bytes)", result.size());
   if (const std::optional<std::string> start = launch_.LoginArrived(result)) {
     StartGame(*start);
     platform::ExitProcess(0);
@@ -85,12 +89,21 @@ void CGdiPlusApp::StartGame(const std::string& loginResult) {
   const std::string commandLine = "\"" + gamePath + "\" " + loginResult;
   // A command line too long for the game's platform is refused rather than cut: a cut sign-in
   // result would only fail later, inside the game.
-  if (CharacterCount(commandLine) > kMaxCommandLineChars || !platform::StartProcess(commandLine)) {
+  const std::string folder = platform::CurrentDirectory().value_or("(unknown)");
+  if (CharacterCount(commandLine) > kMaxCommandLineChars) {
+    platform::Log("game %s not started: its command line is %zu characters long", gamePath.c_str(),
+                  CharacterCount(commandLine));
     ShowStartupError();
+  } else if (!platform::StartProcess(commandLine)) {
+    platform::Log("game %s in %s failed to start", gamePath.c_str(), folder.c_str());
+    ShowStartupError();
+  } else {
+    platform::Log("game %s started in %s", gamePath.c_str(), folder.c_str());
   }
 }
 
 void CGdiPlusApp::ShowStartupError() {
+  platform::Log("error box: %s", kStartupErrorText);
   if (!backend_) {
     std::fprintf(stderr, "error: %s\n", kStartupErrorText);
     return;

@@ -122,6 +122,21 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
   EXPECT_EQ(game->argv.front(), (home.installDir() / "mqtdr/game.exe").string());
   EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"player", "ticket-42"}));
   EXPECT_TRUE(WaitUntil([&] { return !Running(copy); }, 10s)) << "the launcher did not end";
+
+  // Both launchers told the support log what they did; the sign-in result is a credential and
+  // only its size is there.
+  const std::string log = testing_support::ReadFile(home.installDir() / "launcher.log");
+  for (const std::string& expected :
+       {"relocation: copied to " + installed.string() + "; starting it succeeded",
+        std::string("relocation: running from the per-user folder"),
+        std::string("recorded version 0: updating the client"),
+        "GET " + res::LoadString(res::kPackageUrl) + ": status 200, ",
+        std::string("sign-in result arrived (16 bytes)"),
+        "game " + (home.installDir() / "mqtdr/game.exe").string() + " started in " +
+            (home.home() / "Downloads").string()}) {
+    EXPECT_NE(log.find(expected), std::string::npos) << expected << "\nin:\n" << log;
+  }
+  EXPECT_EQ(log.find("ticket-42"), std::string::npos) << log;
 }
 
 TEST_F(LauncherFlow, SigningInDuringTheDownloadUncoversTheProgressAndStartsTheGameAfterwards) {
