@@ -48,6 +48,8 @@ class NativeWindow {
   virtual void Send(std::uint32_t message, WPARAM wParam, LPARAM lParam) = 0;
   // A web page as a child of this window; null when no engine can be made.
   virtual std::unique_ptr<WebView> CreateWebView() = 0;
+  // Runs once, on the UI thread, when the first surface given to Present has reached the screen.
+  virtual void OnFirstFramePresented(std::function<void()> presented) = 0;
 };
 
 }  // namespace platform

@@ -48,7 +48,10 @@ bool CGdiPlusApp::Create(std::int32_t width, std::int32_t height, const std::str
   width_ = width;
   height_ = height;
   loginUrl_ = loginUrl;
-  if (!CreateMainWindow()) return false;
+  if (!CreateMainWindow()) {
+    firstFrame_.Open();
+    return false;
+  }
   InitGraphics();
   BuildScreen();
   return true;
@@ -62,6 +65,7 @@ bool CGdiPlusApp::CreateMainWindow() {
       });
   if (!windowOwner_) return false;
   window_.store(windowOwner_.get());
+  windowOwner_->OnFirstFramePresented([this] { firstFrame_.Open(); });
   // Centred on the work area's right and bottom edges, as the launcher has always placed itself.
   const platform::PixelRect area = backend_->WorkArea();
   const std::int32_t right = area.x + area.width;
@@ -76,6 +80,8 @@ void CGdiPlusApp::InitGraphics() {
 }
 
 bool CGdiPlusApp::Run() {
+  // A loop without a window has no frame for a failure box to wait for.
+  if (window_.load() == nullptr) firstFrame_.Open();
   std::uint32_t lastFrame = platform::TickCount() - kFrameMs;
   for (;;) {
     if (!backend_->DispatchPending()) return true;
@@ -120,6 +126,7 @@ bool CGdiPlusApp::WindowProcedure(std::uint32_t message, WPARAM wParam, LPARAM l
   switch (message) {
     case WM_DESTROY:
       window_.store(nullptr);
+      firstFrame_.Open();
       backend_->PostQuit();
       return true;
     case WM_LBUTTONDOWN:
@@ -166,5 +173,7 @@ void CGdiPlusApp::ShowError(const std::string& text) {
     std::fprintf(stderr, "error: %s\n", text.c_str());
     return;
   }
+  // The UI thread cannot wait for a frame that it paints itself.
+  if (std::this_thread::get_id() != uiThread_) firstFrame_.Wait();
   backend_->ShowMessageBox(window_.load(), text, "error");
 }

@@ -7,10 +7,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "ui/component_messages.h"
+#include "window/first_frame_gate.h"
 #include "window/launch_decision.h"
 #include "window/progress_hand_off.h"
 
@@ -23,7 +25,8 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
  public:
   static CGdiPlusApp& Instance();
 
-  // Tests make their own objects; the program uses Instance() alone.
+  // Tests make their own objects; the program uses Instance() alone. The thread that makes the
+  // object is its UI thread.
   CGdiPlusApp();
   ~CGdiPlusApp();
   CGdiPlusApp(const CGdiPlusApp&) = delete;
@@ -44,9 +47,11 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   void SetProgress(double fraction);  // any thread
   void OnDownloadFinished();          // any thread
   void OnLogin(const std::string& result);
-  // A message box titled "error" owned by the window once it exists; any thread, waits for OK.
+  // A message box titled "error", owned by the window once it exists; any thread, waits for OK.
+  // From another thread it first waits until the window has shown its first frame (or failed to
+  // come, or gone).
   void ShowError(const std::string& text);
-  // "启动异常，请卸载游戏重装" with no owner window; any thread, waits for OK.
+  // ShowError with "启动异常，请卸载游戏重装".
   void ShowStartupError();
 
   bool OnComponentEvent(CGdiPlusComponent* sender, std::uint32_t event, std::uint32_t,
@@ -98,5 +103,7 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   // What the update worker hands to the UI thread, and the once-only decision to start the game.
   ProgressHandOff progress_;
   LaunchDecision launch_;
+  const std::thread::id uiThread_ = std::this_thread::get_id();
+  FirstFrameGate firstFrame_;
   mutable std::mutex gamePathLock_;
 };

@@ -2,7 +2,6 @@
 // a sign-in result is held.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -103,10 +102,5 @@ void CGdiPlusApp::StartGame(const std::string& loginResult) {
 }
 
 void CGdiPlusApp::ShowStartupError() {
-  platform::Log("error box: %s", kStartupErrorText);
-  if (!backend_) {
-    std::fprintf(stderr, "error: %s\n", kStartupErrorText);
-    return;
-  }
-  backend_->ShowMessageBox(nullptr, kStartupErrorText, "error");
+  ShowError(kStartupErrorText);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/damage.h"
 #include "platform/gtk/gtk_web_view.h"
@@ -264,7 +265,22 @@ gboolean GtkNativeWindow::OnDraw(GtkWidget* canvas, cairo_t* cr, gpointer data) 
     cairo_set_source_rgba(cr, 0, 0, 0, 0);
   }
   cairo_paint(cr);
+  if (self->surface_ && self->firstFrame_) {
+    // The frame reaches the screen when this paint cycle ends; the idle runs after it.
+    auto* presented = new std::function<void()>(std::exchange(self->firstFrame_, nullptr));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        presented, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
   return TRUE;
+}
+
+void GtkNativeWindow::OnFirstFramePresented(std::function<void()> presented) {
+  firstFrame_ = std::move(presented);
 }
 
 std::vector<cairo_rectangle_int_t> GtkNativeWindow::PageRects() const {

@@ -37,6 +37,7 @@ class GtkNativeWindow final : public NativeWindow {
   void DefaultHandling(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void Send(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
   std::unique_ptr<WebView> CreateWebView() override;
+  void OnFirstFramePresented(std::function<void()> presented) override;
 
  private:
   static gboolean OnDraw(GtkWidget* canvas, cairo_t* cr, gpointer self);
@@ -73,6 +74,7 @@ class GtkNativeWindow final : public NativeWindow {
   double pressRootX_ = 0;
   double pressRootY_ = 0;
   guint32 pressTime_ = 0;
+  std::function<void()> firstFrame_;
 };
 
 }  // namespace platform::gtk

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/damage.h"
 
@@ -33,6 +34,11 @@ void HeadlessWindow::Present(const std::uint8_t* pixels, std::int32_t stride, st
                   static_cast<std::size_t>(r.width) * 4);
     }
   }
+  if (firstFrame_) std::exchange(firstFrame_, nullptr)();
+}
+
+void HeadlessWindow::OnFirstFramePresented(std::function<void()> presented) {
+  firstFrame_ = std::move(presented);
 }
 
 void HeadlessWindow::DefaultHandling(std::uint32_t message, WPARAM, LPARAM) {

@@ -33,6 +33,8 @@ class HeadlessWindow final : public NativeWindow {
   void DefaultHandling(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void Send(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
   std::unique_ptr<WebView> CreateWebView() override { return nullptr; }
+  // Runs at the first Present.
+  void OnFirstFramePresented(std::function<void()> presented) override;
 
   // Delivers a message to the window procedure now, falling back to the default handling.
   void Deliver(std::uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -64,6 +66,7 @@ class HeadlessWindow final : public NativeWindow {
   int moveCount_ = 0;
   std::vector<std::uint32_t> presented_;
   std::vector<PixelRect> lastDamage_;
+  std::function<void()> firstFrame_;
 };
 
 class HeadlessBackend final : public Backend {

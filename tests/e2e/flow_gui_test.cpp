@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/graphics.h"
 #include "platform/ini_file.h"
 #include "res/resources.h"
 #include "tests/e2e/launcher_home.h"
@@ -14,6 +15,7 @@
 #include "tests/e2e/screen_pixels.h"
 #include "tests/support/argv_dump_report.h"
 #include "tests/support/launcher_process.h"
+#include "window/image_loader.h"
 
 namespace {
 
@@ -204,6 +206,40 @@ TEST_F(LauncherFlow, AnEmptySignInDuringTheDownloadStartsNoGameAndTheWindowStays
   ClickAt(w, 1231 + 18, 167 + 19);
   EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
   EXPECT_FALSE(std::filesystem::exists(gameDump()));
+}
+
+TEST_F(LauncherFlow, AnUnreachablePackageServerShowsItsBoxCentredOnThePaintedWindow) {
+  // Nothing serves the package: the download fails at once, as the window opens.
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
+  const auto box = testing_support::WaitForWindow("error", 30s, process.pid());
+  ASSERT_TRUE(box) << process.Stderr();
+  const Window w = WaitForLauncherWindow(process.pid());
+
+  // Behind the box, the launcher's own picture: it was painted before the box came.
+  platform::Graphics expected(1340, 800);
+  expected.DrawImage(*LoadResourceImage(132, "PNG"), {0, 0, 1340, 800}, {0, 0, 1340, 800});
+  EXPECT_EQ(e2e::ScreenPixel(w.geometry.x + 200, w.geometry.y + 150),
+            expected.PixelAt(200, 150) & 0xFFFFFF);
+  // The box belongs to the launcher window and sits on its centre.
+  const std::string transient =
+      testing_support::RunCommand({"xprop", "-id", *box, "WM_TRANSIENT_FOR"});
+  char launcherId[32];
+  std::snprintf(launcherId, sizeof launcherId, "0x%lx", std::stoul(w.id));
+  EXPECT_NE(transient.find(launcherId), std::string::npos) << transient;
+  const auto b = testing_support::GetWindowGeometry(*box);
+  ASSERT_TRUE(b);
+  EXPECT_NEAR(b->x + b->width / 2, w.geometry.x + w.geometry.width / 2, 2);
+  EXPECT_NEAR(b->y + b->height / 2, w.geometry.y + w.geometry.height / 2, 2);
+
+  Xdotool({"windowfocus", "--sync", *box});
+  Xdotool({"key", "Return"});
+  EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
+  const std::string log = testing_support::ReadFile(home.installDir() / "launcher.log");
+  EXPECT_NE(log.find("GET " + res::LoadString(res::kPackageUrl) + ": status 0, 0 bytes"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("error box: 下载失败,请稍后重试\n"), std::string::npos) << log;
 }
 
 TEST_F(LauncherFlow, MinimiseKeepsTheLauncherAndCloseEndsIt) {

@@ -133,8 +133,9 @@ std::optional<std::string> WaitForWindow(const std::string& name, std::chrono::m
   WaitUntil(
       [&] {
         std::vector<std::string> argv{"xdotool", "search", "--onlyvisible"};
+        // xdotool matches any one condition unless told to match all.
         if (pid > 0) {
-          argv.insert(argv.end(), {"--pid", std::to_string(pid)});
+          argv.insert(argv.end(), {"--all", "--pid", std::to_string(pid)});
         }
         argv.insert(argv.end(), {"--name", "^" + name + "$"});
         std::istringstream out(RunCommand(argv));

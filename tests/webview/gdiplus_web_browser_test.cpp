@@ -61,6 +61,7 @@ class PageWindow final : public platform::NativeWindow {
   void BeginMove() override {}
   void DefaultHandling(std::uint32_t, WPARAM, LPARAM) override {}
   void Send(std::uint32_t, WPARAM, LPARAM) override {}
+  void OnFirstFramePresented(std::function<void()>) override {}
   std::unique_ptr<platform::WebView> CreateWebView() override {
     if (!engineAvailable_) return nullptr;
     pages.push_back(std::make_shared<PageRecord>());
