@@ -1,6 +1,7 @@
 // An embedded web page, a child of the launcher window kept over a rectangle of it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,13 +12,19 @@ namespace platform {
 
 class WebView {
  public:
-  // Both run on the UI thread and may destroy the view.
+  // Each runs on the UI thread and may destroy the view.
   struct Callbacks {
     // The top-level page called window.external.<name>(args...): the name as the page wrote it,
     // each argument as the page's String() gives it. Frames inside the page cannot call.
     std::function<void(const std::string& name, const std::vector<std::string>& args)> externalCall;
     // The page asked for a new window showing this URL. No view is made for it.
     std::function<void(const std::string& url)> newWindow;
+    // The top-level page could not be loaded: no connection, an unknown host, a TLS failure, a
+    // timeout, or an HTTP error status for the document itself. The engine shows nothing of its
+    // own for it. A load that was cancelled or replaced by another is no failure.
+    std::function<void(const std::string& url, const std::string& reason)> loadFailed;
+    // The top-level page has loaded.
+    std::function<void()> loaded;
   };
 
   // Destroying the object destroys the page and its child widget.
@@ -29,8 +36,13 @@ class WebView {
   // Places the page relative to the owner window's top-left corner.
   virtual void Place(const PixelRect& rectInWindow) = 0;
   virtual void SetShown(bool shown) = 0;
-  // Starts loading the URL; how the load ends is not reported.
+  // Starts loading the URL; a failure is reported through loadFailed.
   virtual bool Navigate(const std::string& url) = 0;
+  // Shows a page of the launcher's own, made from this HTML. It never has window.external; a page
+  // it leads to has it again.
+  virtual void ShowOwnPage(const std::string& html) = 0;
+  // What the page's area shows while a page loads, 0xRRGGBB, rather than the engine's white.
+  virtual void SetLoadingColour(std::uint32_t rgb) = 0;
 };
 
 }  // namespace platform

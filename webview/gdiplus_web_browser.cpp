@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/support_log.h"
+#include "webview/sign_in_error_page.h"
+
 CGdiPlusWebBrowser::CGdiPlusWebBrowser(const std::string& name, platform::NativeWindow* ownerWindow)
     : CGdiPlusComponent(name), ownerWindow_(ownerWindow) {}
 
@@ -20,8 +23,12 @@ bool CGdiPlusWebBrowser::Create(platform::NativeWindow*, std::int32_t x, std::in
             [this](const std::string& url) {
               bridge_.Invoke(DISPID_NEWWINDOW3, DispParams{.args = {url}});
             },
+        .loadFailed = [this](const std::string& url,
+                             const std::string& reason) { OnLoadFailed(url, reason); },
+        .loaded = [this] { failures_ = 0; },
     });
     view_->SetExternalNames(bridge_.Names());
+    view_->SetLoadingColour(kPageWellColour);
   }
   SetVisible(true);
   return true;
@@ -29,6 +36,7 @@ bool CGdiPlusWebBrowser::Create(platform::NativeWindow*, std::int32_t x, std::in
 
 bool CGdiPlusWebBrowser::Navigate(const std::string& url) {
   if (view_ == nullptr) return false;
+  signInUrl_ = url;
   return view_->Navigate(url);
 }
 
@@ -97,4 +105,12 @@ void CGdiPlusWebBrowser::OnExternalCall(const std::string& name,
   DISPID dispid = 0;
   if (bridge_.GetIDsOfNames(name, dispid) != S_OK) return;
   bridge_.Invoke(dispid, DispParams{.args = args});
+}
+
+void CGdiPlusWebBrowser::OnLoadFailed(const std::string& url, const std::string& reason) {
+  ++failures_;
+  const int pause = RetryPauseSeconds(failures_);
+  platform::Log("sign-in page %s failed to load: %s; retrying in %d s", url.c_str(), reason.c_str(),
+                pause);
+  if (view_ != nullptr) view_->ShowOwnPage(SignInErrorPage(signInUrl_, pause));
 }

@@ -1,5 +1,6 @@
 // The sign-in page as a component: a web page kept exactly over the component's rectangle of the
-// launcher window, whose window.external is the login bridge.
+// launcher window, whose window.external is the login bridge. A page that cannot be loaded gives
+// way to the launcher's own error page, which leads back to it.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,8 @@ class CGdiPlusWebBrowser : public CGdiPlusComponent {
   // is always a child of the owner window, so the window given here is not needed on this platform.
   bool Create(platform::NativeWindow* parent, std::int32_t x, std::int32_t y, std::int32_t width,
               std::int32_t height);
-  // Starts loading the URL; false without a page. How the load ends is not reported.
+  // Starts loading the URL; false without a page. Whenever the page fails to load from then on,
+  // the error page leads back to this URL.
   bool Navigate(const std::string& url);
   // Destroys the page: true once, false when there is none. No later change of geometry or
   // visibility brings it back.
@@ -53,9 +55,13 @@ class CGdiPlusWebBrowser : public CGdiPlusComponent {
   void Placement();
   void ShowPage(bool shown);
   void OnExternalCall(const std::string& name, const std::vector<std::string>& args);
+  void OnLoadFailed(const std::string& url, const std::string& reason);
 
   platform::NativeWindow* ownerWindow_;
   LoginBridge bridge_;
+  std::string signInUrl_;
+  // Failed loads since the last page that loaded: each waits longer before its retry.
+  int failures_ = 0;
   // Last, so that the page goes before the bridge its calls reach.
   std::unique_ptr<platform::WebView> view_;
 };

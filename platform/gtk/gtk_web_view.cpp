@@ -1,18 +1,19 @@
 // The page on WebKitGTK. Sections: the window.external script; reading the page's messages; the
-// view and its signals.
+// view and its signals; loads and their failures.
 #include "platform/gtk/gtk_web_view.h"
 
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/js_string.h"
 
 namespace platform::gtk {
 namespace {
@@ -46,23 +47,6 @@ constexpr char kExternalScriptTail[] = R"JS(
   Object.defineProperty(window, 'external', {value: external, enumerable: true});
 })();
 )JS";
-
-std::string JsString(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 std::string ExternalScript(const std::string& token, const std::vector<std::string>& names) {
   std::string list;
@@ -103,6 +87,13 @@ std::optional<std::vector<std::string>> StringArray(JSCValue* value) {
 
 // --- The view and its signals --------------------------------------------------------------------
 
+// Where the launcher's own pages are loaded from; the window.external script stays away from them.
+constexpr char kOwnPageUri[] = "about:blank";
+
+GdkRGBA Rgba(std::uint32_t rgb) {
+  return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1.0};
+}
+
 class GtkWebView final : public WebView {
  public:
   explicit GtkWebView(GtkWidget* fixed)
@@ -115,6 +106,9 @@ class GtkWebView final : public WebView {
     g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(OnScriptMessage), this);
     g_signal_connect(view_.get(), "create", G_CALLBACK(OnCreate), this);
     g_signal_connect(view_.get(), "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
+    g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(OnDecidePolicy), this);
+    g_signal_connect(view_.get(), "load-changed", G_CALLBACK(OnLoadChanged), this);
+    g_signal_connect(view_.get(), "load-failed", G_CALLBACK(OnLoadFailed), this);
     SetExternalNames({});
     // Shown and hidden by its component alone: showing the whole window must not bring it back.
     gtk_widget_set_no_show_all(view_.get(), TRUE);
@@ -134,13 +128,8 @@ class GtkWebView final : public WebView {
   void SetCallbacks(Callbacks callbacks) override { callbacks_ = std::move(callbacks); }
 
   void SetExternalNames(const std::vector<std::string>& names) override {
-    const std::string source = ExternalScript(token_, names);
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_remove_all_scripts(content_.get());
-    webkit_user_content_manager_add_script(content_.get(), script);
-    webkit_user_script_unref(script);
+    names_ = names;
+    if (!ownPage_) InstallScript();
   }
 
   void Place(const PixelRect& rect) override {
@@ -160,8 +149,20 @@ class GtkWebView final : public WebView {
   }
 
   bool Navigate(const std::string& url) override {
+    LeaveOwnPage();
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_.get()), url.c_str());
     return true;
+  }
+
+  void ShowOwnPage(const std::string& html) override {
+    ownPage_ = true;
+    webkit_user_content_manager_remove_all_scripts(content_.get());
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_.get()), html.c_str(), kOwnPageUri);
+  }
+
+  void SetLoadingColour(std::uint32_t rgb) override {
+    loadingColour_ = Rgba(rgb);
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view_.get()), &*loadingColour_);
   }
 
  private:
@@ -195,10 +196,118 @@ class GtkWebView final : public WebView {
     return TRUE;
   }
 
+  // --- Loads and their failures ------------------------------------------------------------------
+
+  void InstallScript() {
+    const std::string source = ExternalScript(token_, names_);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_remove_all_scripts(content_.get());
+    webkit_user_content_manager_add_script(content_.get(), script);
+    webkit_user_script_unref(script);
+  }
+
+  // The script is back before the next document starts: it is read when that document is made.
+  void LeaveOwnPage() {
+    if (!ownPage_) return;
+    ownPage_ = false;
+    InstallScript();
+  }
+
+  // Runs the work from the main loop, unless the view is gone by then: callbacks may destroy it,
+  // which must not happen inside one of the engine's signals.
+  void Later(std::function<void(GtkWebView&)> work) {
+    struct Job {
+      std::weak_ptr<char> life;
+      GtkWebView* self;
+      std::function<void(GtkWebView&)> work;
+    };
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) {
+          auto* job = static_cast<Job*>(data);
+          if (!job->life.expired()) job->work(*job->self);
+          return G_SOURCE_REMOVE;
+        },
+        new Job{life_, this, std::move(work)},
+        [](gpointer data) { delete static_cast<Job*>(data); });
+  }
+
+  void ReportFailure(const std::string& url, const std::string& reason) {
+    failed_ = true;
+    Later([url, reason](GtkWebView& self) {
+      auto loadFailed = self.callbacks_.loadFailed;
+      if (loadFailed) loadFailed(url, reason);
+    });
+  }
+
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+    auto* self = static_cast<GtkWebView*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && self->ownPage_) {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      // The own page leads back to a real one, which gets window.external again.
+      if (uri != nullptr && std::string(uri) != kOwnPageUri) self->LeaveOwnPage();
+      return FALSE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    WebKitURIResponse* answer = webkit_response_policy_decision_get_response(response);
+    const guint status = webkit_uri_response_get_status_code(answer);
+    // An error status of the document itself is a failed page, whatever its body shows.
+    if (status < 400) return FALSE;
+    const gchar* uri = webkit_uri_response_get_uri(answer);
+    webkit_policy_decision_ignore(decision);
+    self->ReportFailure(uri != nullptr ? uri : "", "HTTP status " + std::to_string(status));
+    return TRUE;
+  }
+
+  static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                               gpointer data) {
+    auto* self = static_cast<GtkWebView*>(data);
+    // A load replaced by another, or stopped for the error status already reported, is no new
+    // failure.
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        self->failed_) {
+      return TRUE;
+    }
+    self->ReportFailure(uri != nullptr ? uri : "", error->message);
+    return TRUE;
+  }
+
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    auto* self = static_cast<GtkWebView*>(data);
+    if (event == WEBKIT_LOAD_STARTED) {
+      self->failed_ = false;
+      if (self->loadingColour_) webkit_web_view_set_background_color(view, &*self->loadingColour_);
+      return;
+    }
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    // A loaded page without a background of its own shows white, as in any browser.
+    const GdkRGBA white{1, 1, 1, 1};
+    webkit_web_view_set_background_color(view, &white);
+    if (self->failed_ || self->ownPage_) return;
+    self->Later([](GtkWebView& me) {
+      auto loaded = me.callbacks_.loaded;
+      if (loaded) loaded();
+    });
+  }
+
   const std::string token_;
   GObjectPtr<WebKitUserContentManager> content_;
   GObjectPtr<GtkWidget> view_;
   Callbacks callbacks_;
+  std::vector<std::string> names_;
+  // Showing the launcher's own page, which has no window.external.
+  bool ownPage_ = false;
+  // The current load failed; its end is no successful load.
+  bool failed_ = false;
+  std::optional<GdkRGBA> loadingColour_;
+  const std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 }  // namespace

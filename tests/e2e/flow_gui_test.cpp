@@ -15,6 +15,7 @@
 #include "tests/e2e/screen_pixels.h"
 #include "tests/support/argv_dump_report.h"
 #include "tests/support/launcher_process.h"
+#include "webview/sign_in_error_page.h"
 #include "window/image_loader.h"
 
 namespace {
@@ -240,6 +241,38 @@ TEST_F(LauncherFlow, AnUnreachablePackageServerShowsItsBoxCentredOnThePaintedWin
             std::string::npos)
       << log;
   EXPECT_NE(log.find("error box: 下载失败,请稍后重试\n"), std::string::npos) << log;
+}
+
+TEST_F(LauncherFlow, ASignInServerThatComesUpLaterReplacesTheErrorPageByItself) {
+  LauncherHome::MarkClientCurrent(home.installDir());
+  std::filesystem::create_directories(home.installDir() / "mqtdr");
+  std::filesystem::copy_file(ARGV_DUMP_PATH, home.installDir() / "mqtdr/game.exe");
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
+  const Window w = WaitForLauncherWindow(process.pid());
+
+  // Nothing serves the page yet: the launcher's own error page stands in its place.
+  const auto errorPageShown = [&] {
+    const std::uint32_t p = e2e::ScreenPixel(w.geometry.x + 493 + 20, w.geometry.y + 247 + 4);
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(int((p >> shift) & 0xFF) - int((kPageWellColour >> shift) & 0xFF)) > 3) {
+        return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(WaitUntil(errorPageShown, 30s)) << process.Stderr();
+  LauncherSite site({});
+  SignIn(w);  // once the real page has come by itself
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(gameDump()); }, 30s));
+  EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"player", "ticket-42"}));
+  EXPECT_EQ(process.WaitExit(10s), 0);
+  const std::string log = testing_support::ReadFile(home.installDir() / "launcher.log");
+  EXPECT_NE(log.find("sign-in page " + res::LoadString(res::kLoginUrl) +
+                     " failed to load: Could not connect to 127.0.0.1: Connection refused; "
+                     "retrying in 2 s"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(LauncherFlow, MinimiseKeepsTheLauncherAndCloseEndsIt) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/gdiplus_component_root.h"
+#include "webview/sign_in_error_page.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ struct PageRecord {
   int placements = 0;
   std::vector<std::string> names;
   std::vector<std::string> urls;
+  std::vector<std::string> ownPages;
+  std::optional<std::uint32_t> loadingColour;
   platform::WebView::Callbacks callbacks;
 };
 
@@ -40,6 +43,8 @@ class RecordingPage final : public platform::WebView {
     record_->urls.push_back(url);
     return true;
   }
+  void ShowOwnPage(const std::string& html) override { record_->ownPages.push_back(html); }
+  void SetLoadingColour(std::uint32_t rgb) override { record_->loadingColour = rgb; }
 
  private:
   std::shared_ptr<PageRecord> record_;
@@ -289,6 +294,38 @@ TEST_F(WebBrowserTest, ASignInThatRemovesThePageFromInsideItsCallIsSafe) {
   call("leave", {});
   EXPECT_FALSE(page().exists);
   EXPECT_TRUE(browser_->IsVisible());
+}
+
+TEST_F(WebBrowserTest, AFailedLoadShowsTheErrorPageWhichRetriesLaterEachTimeUntilAPageLoads) {
+  EXPECT_EQ(page().loadingColour, kPageWellColour);
+  const std::string signIn = "http://127.0.0.1:8642/login/index.html";
+  // The pause grows with each failure in a row, and starts again after a page loaded.
+  const struct {
+    bool loadedBefore;
+    int pause;
+  } cases[] = {{false, 2}, {false, 4}, {false, 8}, {true, 2}, {false, 4}};
+  for (const auto& c : cases) {
+    if (c.loadedBefore) page().callbacks.loaded();
+    page().callbacks.loadFailed(signIn + "?after-a-redirect", "Connection refused");
+    EXPECT_EQ(page().ownPages.back(), SignInErrorPage(signIn, c.pause));
+  }
+  // The error page itself goes back to the sign-in page.
+  EXPECT_EQ(page().urls, std::vector<std::string>{signIn});
+  EXPECT_TRUE(page().shown);
+}
+
+TEST(SignInErrorPageTest, PausesDoubleUpToAMinuteAndTheAddressStaysInsideItsScript) {
+  const int expected[] = {2, 4, 8, 16, 32, 60, 60};
+  for (int failures = 1; failures <= 7; ++failures) {
+    EXPECT_EQ(RetryPauseSeconds(failures), expected[failures - 1]) << failures;
+  }
+  EXPECT_EQ(RetryPauseSeconds(1000), 60);
+  const std::string page = SignInErrorPage("http://a/?x=\"</script><b>", 8);
+  EXPECT_NE(page.find(R"(const target = "http://a/?x=\"\u003c/script>\u003cb>";)"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("let left = 8;"), std::string::npos);
+  EXPECT_NE(page.find("无法连接登录服务器"), std::string::npos);
 }
 
 }  // namespace

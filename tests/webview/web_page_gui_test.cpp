@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/js_string.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/web_page_server.h"
 #include "webview/gdiplus_web_browser.h"
+#include "webview/sign_in_error_page.h"
 #include "window/gdiplus_app.h"
 
 namespace {
@@ -331,6 +333,39 @@ TEST_F(WebPageTest, ASignInMayRemoveThePageFromInsideItsCall) {
   ASSERT_TRUE(LoginArrived("bye"));
   EXPECT_FALSE(browser_->HasPage());
   EXPECT_TRUE(PumpUntil([&] { return ShowsWindowOnlyAt(PageOnScreen()); }));
+}
+
+TEST_F(WebPageTest, AnErrorStatusGivesTheErrorPageUntilThePageLoadsByItself) {
+  OpenPage(server_.Url("/later.html"));  // not there yet: 404
+  const platform::PixelRect page = PageOnScreen();
+  const auto errorPageShown = [&] {
+    return Near(ScreenPixel(page.x + 20, page.y + 20), kPageWellColour);
+  };
+  EXPECT_TRUE(PumpUntil(errorPageShown));
+  // Not merely the colour of a page loading: it stays.
+  Pump(500ms);
+  EXPECT_TRUE(errorPageShown()) << std::hex << ScreenPixel(page.x + 20, page.y + 20);
+  server_.AddPage("/later.html", std::string(kPageStyle) +
+                                     "<script>window.external.AppLogin('recovered')</script>");
+  EXPECT_TRUE(LoginArrived("recovered"));
+  EXPECT_TRUE(PumpUntil([&] { return ShowsPageExactlyAt(page); }));
+}
+
+TEST_F(WebPageTest, TheOwnPageHasNoWindowExternalAndThePageItLeadsToHasIt) {
+  server_.AddPage("/real.html", "<script>window.external.AppLogin(location.search)</script>");
+  std::vector<std::vector<std::string>> calls;
+  std::unique_ptr<platform::WebView> view = window_->CreateWebView();
+  ASSERT_NE(view, nullptr);
+  platform::WebView::Callbacks callbacks;
+  callbacks.externalCall = [&](const std::string&, const std::vector<std::string>& args) {
+    calls.push_back(args);
+  };
+  view->SetCallbacks(callbacks);
+  view->SetExternalNames({"AppLogin"});
+  view->ShowOwnPage("<script>location.href = " + platform::JsString(server_.Url("/real.html?")) +
+                    " + typeof window.external;</script>");
+  EXPECT_TRUE(PumpUntil([&] { return !calls.empty(); }));
+  EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"?undefined"}}));
 }
 
 }  // namespace
