@@ -5,6 +5,7 @@
 #include "platform/file_lock.h"
 #include "platform/support_log.h"
 #include "update/update_worker.h"
+#include "window/app_update_listener.h"
 #include "window/gdiplus_app.h"
 
 namespace {
@@ -20,13 +21,13 @@ StartupSteps DefaultStartupSteps() {
   steps.writeShortcut = [](const LauncherSettings& s) {
     platform::Log("desktop entry %s", CreateDesktopShortcut(s) ? "written" : "not written");
   };
-  steps.startUpdateWorker = [](const LauncherSettings& s) {
+  steps.startUpdateWorker = [](const LauncherSettings& s, CGdiPlusApp& app) {
     UpdateJob job;
     job.packageUrl = s.packageUrl;
     job.launcherDir = s.launcherDir;
     job.configPath = s.configPath;
     job.version = s.version;
-    StartUpdateWorker(job);
+    StartUpdateWorker(job, std::make_unique<AppUpdateListener>(app));
   };
   return steps;
 }
@@ -57,7 +58,7 @@ int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& 
   if (current) {
     app.OnDownloadFinished();
   } else {
-    steps.startUpdateWorker(settings);
+    steps.startUpdateWorker(settings, app);
   }
 
   if (app.Create(kWindowWidth, kWindowHeight, settings.loginUrl)) {

@@ -13,7 +13,7 @@ struct StartupSteps {
   // Answers true when start-up must stop here: a relocated copy was started, or starting it failed.
   std::function<bool(const LauncherSettings&, CGdiPlusApp&)> relocate;
   std::function<void(const LauncherSettings&)> writeShortcut;
-  std::function<void(const LauncherSettings&)> startUpdateWorker;
+  std::function<void(const LauncherSettings&, CGdiPlusApp&)> startUpdateWorker;
 };
 
 // The steps the program runs with.

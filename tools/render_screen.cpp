@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/graphics.h"
-#include "window/image_loader.h"
+#include "res/image_loader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "window/image_loader.h"
+#include "res/image_loader.h"
 
 CGdiPlusButton::CGdiPlusButton(const std::string& name) : CGdiPlusComponent(name) {
   SetCursorShape(platform::Cursor::Hand);

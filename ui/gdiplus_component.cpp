@@ -4,9 +4,9 @@
 
 #include <utility>
 
+#include "res/image_loader.h"
 #include "ui/gdiplus_component_root.h"
 #include "ui/utf8_prefix.h"
-#include "window/image_loader.h"
 
 CGdiPlusComponent::CGdiPlusComponent(const std::string& name) : name_(Utf8Prefix(name, kMaxName)) {}
 

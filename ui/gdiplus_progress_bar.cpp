@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "window/image_loader.h"
+#include "res/image_loader.h"
 
 CGdiPlusProgressBar::CGdiPlusProgressBar(const std::string& name) : CGdiPlusComponent(name) {}
 

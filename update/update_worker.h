@@ -2,6 +2,7 @@
 // new version, reporting progress, completion or failure to a listener.
 #pragma once
 
+#include <memory>
 #include <string>
 
 // The three texts the player sees when an update fails.
@@ -34,6 +35,5 @@ class IUpdateListener {
 // every file and handle of the run released.
 void RunUpdateWorker(const UpdateJob& job, IUpdateListener& listener);
 
-// Starts the worker on a detached thread that reports to the application object; a failure shows
-// its message and ends the process with exit code 0.
-void StartUpdateWorker(UpdateJob job);
+// Starts the worker on a detached thread that reports to the listener, which the thread owns.
+void StartUpdateWorker(UpdateJob job, std::unique_ptr<IUpdateListener> listener);

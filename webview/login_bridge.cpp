@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/ascii_case.h"
-#include "window/gdiplus_app.h"
 
 namespace {
 
@@ -75,7 +74,9 @@ std::string JoinLoginArguments(const DispParams& params) {
   return joined;
 }
 
-HRESULT OnAppLogin(DISPID, const DispParams& params) {
-  CGdiPlusApp::Instance().OnLogin(JoinLoginArguments(params));
-  return S_OK;
+ExternalMethodHandler AppLoginHandler(SignInSink sink) {
+  return [sink = std::move(sink)](DISPID, const DispParams& params) {
+    sink(JoinLoginArguments(params));
+    return S_OK;
+  };
 }

@@ -43,6 +43,9 @@ class LoginBridge {
 // The arguments joined by single spaces, neither quoted nor escaped.
 std::string JoinLoginArguments(const DispParams& params);
 
-// The handler registered as "AppLogin": hands the joined arguments to the application as the
-// sign-in result. Always S_OK.
-HRESULT OnAppLogin(DISPID dispid, const DispParams& params);
+// Where the sign-in result goes; the window layer hands it in.
+using SignInSink = std::function<void(const std::string& result)>;
+
+// The handler registered as "AppLogin": hands the joined arguments to the sink as the sign-in
+// result. Always S_OK.
+ExternalMethodHandler AppLoginHandler(SignInSink sink);

@@ -70,7 +70,8 @@ void CGdiPlusApp::BuildScreen() {
   auto browser = std::make_unique<CGdiPlusWebBrowser>("webView", window);
   browser->Create(window, (width_ - 1340) / 2 + 493, (height_ - 800) / 2 + 247, 761, 444);
   browser->SetBounds(493, 247, 761, 444);
-  browser->AddExternalMethod("AppLogin", OnAppLogin);
+  browser->AddExternalMethod(
+      "AppLogin", AppLoginHandler([this](const std::string& result) { OnLogin(result); }));
   browser->SetUriOpener([this](const std::string& uri) { backend_->OpenUri(uri); });
   browser->Navigate(loginUrl_);
   CGdiPlusWebBrowser* browserPtr = browser.get();

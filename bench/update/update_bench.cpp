@@ -19,9 +19,9 @@
 #include "tests/support/http_server_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
-#include "update/app_update_listener.h"
 #include "update/package_download.h"
 #include "update/update_worker.h"
+#include "window/app_update_listener.h"
 #include "window/gdiplus_app.h"
 
 namespace {
@@ -78,7 +78,7 @@ class ExitOnFailure final : public IUpdateListener {
   }
 
  private:
-  AppUpdateListener app_;
+  AppUpdateListener app_{CGdiPlusApp::Instance()};
 };
 
 }  // namespace

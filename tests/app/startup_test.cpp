@@ -25,7 +25,7 @@ struct StartupRun {
       return stopAtRelocation;
     };
     steps.writeShortcut = [this](const LauncherSettings&) { calls.push_back("shortcut"); };
-    steps.startUpdateWorker = [this](const LauncherSettings& s) {
+    steps.startUpdateWorker = [this](const LauncherSettings& s, CGdiPlusApp&) {
       calls.push_back("worker");
       workerSettings = s;
       downloadFinishedWhenWorkerStarted = app.IsDownloadFinished();

@@ -9,6 +9,7 @@
 
 #include "platform/graphics.h"
 #include "platform/ini_file.h"
+#include "res/image_loader.h"
 #include "res/resources.h"
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/launcher_site.h"
@@ -16,7 +17,6 @@
 #include "tests/support/argv_dump_report.h"
 #include "tests/support/launcher_process.h"
 #include "webview/sign_in_error_page.h"
-#include "window/image_loader.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics.h"
+#include "res/image_loader.h"
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/screen_pixels.h"
 #include "tests/support/launcher_process.h"
-#include "window/image_loader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 # A launcher in miniature for the update worker's whole-process tests. Those tests and the worker's
 # in-process ones also run under ThreadSanitizer.
 add_executable(update_worker_driver ${CMAKE_CURRENT_LIST_DIR}/update_worker_driver.cpp)
-target_link_libraries(update_worker_driver PRIVATE launcher_core launcher_platform_headless)
+target_link_libraries(update_worker_driver PRIVATE launcher_window launcher_platform_headless)
 if(TARGET update_tests)
   add_dependencies(update_tests update_worker_driver)
   target_compile_definitions(update_tests PRIVATE

@@ -13,6 +13,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "update/update_worker.h"
+#include "window/app_update_listener.h"
 #include "window/gdiplus_app.h"
 
 int main(int argc, char** argv) {
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
   app.SetBackend(std::make_unique<platform::HeadlessBackend>());
   app.SetGamePath(argv[6]);
   app.OnLogin(argv[7]);
-  StartUpdateWorker({argv[1], argv[2], argv[3], argv[4], std::stol(argv[5])});
+  StartUpdateWorker({argv[1], argv[2], argv[3], argv[4], std::stol(argv[5])},
+                    std::make_unique<AppUpdateListener>(app));
   app.Run();
   return 3;
 }

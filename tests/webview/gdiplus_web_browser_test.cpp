@@ -159,7 +159,7 @@ TEST(WebBrowserCreateTest, StoresTheBoundsWithoutEventsAndShowsThePage) {
   root.SetEventListener(&log);
   auto owned = std::make_unique<CGdiPlusWebBrowser>("webView", &window);
   CGdiPlusWebBrowser* browser = owned.get();
-  browser->AddExternalMethod("AppLogin", OnAppLogin);
+  browser->AddExternalMethod("AppLogin", AppLoginHandler([](const std::string&) {}));
   root.AddChild(std::move(owned));
   const std::size_t dirtyBefore = root.DirtyRects().size();
 

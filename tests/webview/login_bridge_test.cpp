@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "window/gdiplus_app.h"
-
 namespace {
 
 struct Call {
@@ -133,11 +131,13 @@ TEST(JoinLoginArgumentsTest, JoinsWithSingleSpacesAsWritten) {
   }
 }
 
-TEST(OnAppLoginTest, HandsTheJoinedArgumentsToTheApplication) {
-  EXPECT_EQ(OnAppLogin(2000, DispParams{.args = {"a", "b c", "5"}}), S_OK);
-  EXPECT_EQ(CGdiPlusApp::Instance().GetLoginResult(), "a b c 5");
-  EXPECT_EQ(OnAppLogin(2000, DispParams{}), S_OK);
-  EXPECT_EQ(CGdiPlusApp::Instance().GetLoginResult(), "");
+TEST(AppLoginHandlerTest, HandsTheJoinedArgumentsToItsSink) {
+  std::vector<std::string> results;
+  const ExternalMethodHandler handler =
+      AppLoginHandler([&](const std::string& result) { results.push_back(result); });
+  EXPECT_EQ(handler(2000, DispParams{.args = {"a", "b c", "5"}}), S_OK);
+  EXPECT_EQ(handler(2000, DispParams{}), S_OK);
+  EXPECT_EQ(results, (std::vector<std::string>{"a b c 5", ""}));
 }
 
 }  // namespace

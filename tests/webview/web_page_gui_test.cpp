@@ -20,7 +20,6 @@
 #include "tests/support/web_page_server.h"
 #include "webview/gdiplus_web_browser.h"
 #include "webview/sign_in_error_page.h"
-#include "window/gdiplus_app.h"
 
 namespace {
 
@@ -226,10 +225,11 @@ TEST_F(WebPageTest, ThePageReachesTheSignInOnlyThroughRegisteredNames) {
                          "frame undefined posted"}));
 }
 
-TEST_F(WebPageTest, TheRealHandlerHandsTheSignInToTheApplication) {
+TEST_F(WebPageTest, TheRealHandlerHandsTheSignInToItsSink) {
   server_.AddPage("/login.html", "<script>window.external.AppLogin('a', 'b c', 5)</script>");
-  OpenPage(server_.Url("/login.html"), OnAppLogin);
-  EXPECT_TRUE(PumpUntil([] { return CGdiPlusApp::Instance().GetLoginResult() == "a b c 5"; }));
+  std::string result;
+  OpenPage(server_.Url("/login.html"), AppLoginHandler([&](const std::string& r) { result = r; }));
+  EXPECT_TRUE(PumpUntil([&] { return result == "a b c 5"; }));
 }
 
 TEST_F(WebPageTest, NewWindowsGoToTheOpenerAndMakeNoView) {

@@ -1,17 +1,17 @@
-#include "update/app_update_listener.h"
+#include "window/app_update_listener.h"
 
 #include "platform/process.h"
 #include "window/gdiplus_app.h"
 
 void AppUpdateListener::OnProgress(double fraction) {
-  CGdiPlusApp::Instance().SetProgress(fraction);
+  app_.SetProgress(fraction);
 }
 
 void AppUpdateListener::OnFinished() {
-  CGdiPlusApp::Instance().OnDownloadFinished();
+  app_.OnDownloadFinished();
 }
 
 void AppUpdateListener::OnFailed(const std::string& text) {
-  CGdiPlusApp::Instance().ShowError(text);
+  app_.ShowError(text);
   platform::ExitProcess(0);
 }

@@ -1,4 +1,4 @@
-#include "window/image_loader.h"
+#include "res/image_loader.h"
 
 #include "res/resources.h"
 
