@@ -1,5 +1,5 @@
 // Programs are started with posix_spawn and never through a shell: part of a game's command line
-// comes from a web page.
+// comes from a web page. Windows programs are started the same way, through Wine.
 #include "platform/process.h"
 
 #include <signal.h>
@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/paths.h"
 #include "platform/support_log.h"
+#include "platform/windows_executable.h"
+#include "platform/wine.h"
 
 extern char** environ;
 
@@ -43,13 +46,18 @@ class SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
   // glibc reports a failed exec (missing, not executable, not a program) as posix_spawn's result.
-  bool Spawn(const std::vector<std::string>& args) {
+  bool Spawn(const std::vector<std::string>& args, char* const* environment) {
     if (!ready_) return false;
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = NullEnded(args);
     pid_t pid = 0;
-    return posix_spawn(&pid, argv[0], &actions_, &attributes_, argv.data(), environ) == 0;
+    return posix_spawn(&pid, argv[0], &actions_, &attributes_, argv.data(), environment) == 0;
+  }
+
+  static std::vector<char*> NullEnded(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
   }
 
  private:
@@ -60,19 +68,37 @@ class SpawnSetup {
   bool ready_ = false;
 };
 
-bool Spawn(const std::vector<std::string>& args) {
+bool Spawn(const std::vector<std::string>& args, char* const* environment = environ) {
   // A NUL would silently cut an argument, or the program's path, short.
   const auto hasNul = [](const std::string& arg) { return arg.find('\0') != std::string::npos; };
   if (args.empty() || args[0].empty() || std::any_of(args.begin(), args.end(), hasNul)) {
     return false;
   }
-  return SpawnSetup().Spawn(args);
+  return SpawnSetup().Spawn(args, environment);
+}
+
+// Wine hands the program a command line built from these arguments, and the program's C runtime
+// splits it into the same arguments again.
+ProcessStart SpawnUnderWine(const std::vector<std::string>& args) {
+  const std::optional<std::string> wine = FindWine();
+  if (!wine) return ProcessStart::kNoWine;
+  Log("%s is a Windows program: starting it through %s", args[0].c_str(), wine->c_str());
+  std::vector<std::string> wineArgs{*wine};
+  wineArgs.insert(wineArgs.end(), args.begin(), args.end());
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  const std::string folder = FolderOf(ExecutablePath());
+  environment = WineEnvironment(std::move(environment), folder.empty() ? "" : folder + "/wine");
+  return Spawn(wineArgs, SpawnSetup::NullEnded(environment).data()) ? ProcessStart::kStarted
+                                                                    : ProcessStart::kFailed;
 }
 
 }  // namespace
 
-bool StartProcess(const std::string& commandLine) {
-  return Spawn(SplitCommandLine(commandLine));
+ProcessStart StartProcess(const std::string& commandLine) {
+  const std::vector<std::string> args = SplitCommandLine(commandLine);
+  if (!args.empty() && IsWindowsExecutable(args[0])) return SpawnUnderWine(args);
+  return Spawn(args) ? ProcessStart::kStarted : ProcessStart::kFailed;
 }
 
 bool StartExecutable(const std::string& path) {

@@ -15,11 +15,19 @@ namespace platform {
 // first NUL, as a Windows string would.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
+enum class ProcessStart {
+  kStarted,
+  kFailed,  // missing, not executable, not a program
+  kNoWine,  // a Windows program where it needs Wine, and no Wine was found
+};
+
 // Starts the program named by the command line's first argument with all of its arguments, in
 // this process's working folder and environment. Never through a shell and without a search of
 // PATH; the child gets default signal handling and no open files beyond stdin, stdout and stderr.
-// False when it cannot start (missing, not executable, not a program).
-bool StartProcess(const std::string& commandLine);
+// A Windows program on Linux runs under Wine ($WINE, else wine on PATH) with the same arguments,
+// in the prefix $WINEPREFIX or else the folder "wine" beside this program, with WINEDEBUG=-all
+// unless the environment sets WINEDEBUG.
+ProcessStart StartProcess(const std::string& commandLine);
 
 // Starts an executable with no arguments beyond its own name.
 bool StartExecutable(const std::string& path);

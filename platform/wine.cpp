@@ -57,7 +57,7 @@ std::optional<std::string> FindWine() {
 
 std::vector<std::string> WineEnvironment(std::vector<std::string> environment,
                                          const std::string& defaultPrefix) {
-  SetUnlessSet(environment, "WINEPREFIX", defaultPrefix);
+  if (!defaultPrefix.empty()) SetUnlessSet(environment, "WINEPREFIX", defaultPrefix);
   // Wine's diagnostics mean nothing to a player and slow the game down.
   SetUnlessSet(environment, "WINEDEBUG", "-all");
   return environment;

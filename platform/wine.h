@@ -14,7 +14,7 @@ std::optional<std::string> FindWine();
 
 // The environment, as NAME=value entries, a Windows program runs with under Wine: the given one,
 // with WINEPREFIX set to defaultPrefix and WINEDEBUG to -all where it does not set them (or sets
-// them empty).
+// them empty). An empty defaultPrefix leaves the prefix to Wine's own default.
 std::vector<std::string> WineEnvironment(std::vector<std::string> environment,
                                          const std::string& defaultPrefix);
 

@@ -86,18 +86,28 @@ void CGdiPlusApp::StartGame(const std::string& loginResult) {
     gamePath = gamePath_;
   }
   const std::string commandLine = "\"" + gamePath + "\" " + loginResult;
+  const std::string folder = platform::CurrentDirectory().value_or("(unknown)");
   // A command line too long for the game's platform is refused rather than cut: a cut sign-in
   // result would only fail later, inside the game.
-  const std::string folder = platform::CurrentDirectory().value_or("(unknown)");
   if (CharacterCount(commandLine) > kMaxCommandLineChars) {
     platform::Log("game %s not started: its command line is %zu characters long", gamePath.c_str(),
                   CharacterCount(commandLine));
     ShowStartupError();
-  } else if (!platform::StartProcess(commandLine)) {
-    platform::Log("game %s in %s failed to start", gamePath.c_str(), folder.c_str());
-    ShowStartupError();
-  } else {
-    platform::Log("game %s started in %s", gamePath.c_str(), folder.c_str());
+    return;
+  }
+  switch (platform::StartProcess(commandLine)) {
+    case platform::ProcessStart::kStarted:
+      platform::Log("game %s started in %s", gamePath.c_str(), folder.c_str());
+      return;
+    case platform::ProcessStart::kFailed:
+      platform::Log("game %s in %s failed to start", gamePath.c_str(), folder.c_str());
+      ShowStartupError();
+      return;
+    case platform::ProcessStart::kNoWine:
+      platform::Log("game %s is a Windows program and no Wine was found", gamePath.c_str());
+      // Reinstalling the game would not help: the player's system lacks Wine.
+      ShowError(kWineMissingText);
+      return;
   }
 }
 

@@ -10,4 +10,9 @@ if(TARGET e2e_gui_tests)
   target_compile_definitions(e2e_gui_tests PRIVATE
     X_CLOSE_WINDOW_PATH="$<TARGET_FILE:x_close_window>" ARGV_DUMP_PATH="$<TARGET_FILE:argv_dump>")
   set_tests_properties(e2e_gui PROPERTIES LABELS "gui;e2e" TIMEOUT 900)
+  # The Windows game's runs skip themselves where mingw-w64 or Wine is missing.
+  if(TARGET win_argv_dump)
+    add_dependencies(e2e_gui_tests win_argv_dump)
+  endif()
+  target_compile_definitions(e2e_gui_tests PRIVATE WIN_ARGV_DUMP_PATH="${WIN_ARGV_DUMP_PATH}")
 endif()

@@ -27,13 +27,28 @@ LocalUrl ParseLocalUrl(const std::string& url) {
       url.substr(slash + 1, query == std::string::npos ? std::string::npos : query - slash - 1)};
 }
 
+// The arguments go into a double-quoted HTML attribute.
+std::string AttributeText(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '&') {
+      escaped += "&amp;";
+    } else if (c == '"') {
+      escaped += "&quot;";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 std::string PageHtml(const std::string& arguments) {
   return "<!doctype html><html><head><meta charset=\"utf-8\"><style>"
          "html,body{margin:0;height:100%;background:#ff00ff}"
          "button{position:absolute;left:20px;top:20px;width:200px;height:80px}"
          "input{position:absolute;left:20px;top:120px;width:200px;height:30px}"
          "</style></head><body><button id=\"go\" onclick=\"window.external.AppLogin(" +
-         arguments + ")\">Sign in</button><input id=\"account\"></body></html>";
+         AttributeText(arguments) + ")\">Sign in</button><input id=\"account\"></body></html>";
 }
 
 }  // namespace
@@ -43,10 +58,10 @@ LauncherSite::LauncherSite(const Options& options) {
   const LocalUrl login = ParseLocalUrl(res::LoadString(res::kLoginUrl));
   if (package.port != login.port) throw std::runtime_error("package and page on two ports");
 
-  // The game is the argument recorder: it writes how it was started where ARGV_DUMP_OUTPUT says.
+  // The game writes how it was started where its environment says.
   const std::filesystem::path content = root_ / "content";
   std::filesystem::create_directories(content / "mqtdr" / "data");
-  std::filesystem::copy_file(ARGV_DUMP_PATH, content / "mqtdr" / "game.exe");
+  std::filesystem::copy_file(options.game, content / "mqtdr" / "game.exe");
   testing_support::WriteFile(content / "mqtdr" / "data" / "readme.txt", "Tarnwick test client\n");
   if (options.paddingBytes > 0) {
     std::mt19937 random(7);

@@ -1,6 +1,7 @@
 // What the built launcher downloads and signs in against, served by nginx at the addresses compiled
-// into it: a client package whose game records how it was started, and a sign-in page with one big
-// button that calls window.external.AppLogin, and a text field.
+// into it: a client package whose game records how it was started (argv_dump, or its Windows
+// twin), and a sign-in page with one big button that calls window.external.AppLogin, and a text
+// field.
 #pragma once
 
 #include <filesystem>
@@ -20,6 +21,8 @@ class LauncherSite {
     // Random bytes added to the package, and the server's pace, to make the download take a while.
     std::size_t paddingBytes = 0;
     std::string rateLimit;
+    // The program the package carries as its game: the argument recorder unless a test names one.
+    std::filesystem::path game = ARGV_DUMP_PATH;
   };
 
   explicit LauncherSite(const Options& options);

@@ -11,13 +11,16 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/paths.h"
 #include "tests/support/argv_dump_report.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wine_environment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::JoinCommandLine;
+using platform::ProcessStart;
 using platform::SplitCommandLine;
 using platform::StartExecutable;
 using platform::StartProcess;
@@ -129,7 +132,8 @@ TEST_F(StartProcessTest, PassesSignInResultsThroughUntouchedByAnyShell) {
       {"登录令牌 ключ=значение 🎮", {"登录令牌", "ключ=значение", "🎮"}},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(StartProcess("\"" + program + "\" " + c.signInResult)) << c.signInResult;
+    ASSERT_EQ(StartProcess("\"" + program + "\" " + c.signInResult), ProcessStart::kStarted)
+        << c.signInResult;
     const std::optional<Dump> dump = WaitForDump();
     ASSERT_TRUE(dump) << c.signInResult;
     Args expected = {program};
@@ -150,7 +154,8 @@ TEST_F(StartProcessTest, ChildStartsWithDefaultSignalsAndOnlyTheStandardDescript
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
   const auto previousPipe = signal(SIGPIPE, SIG_IGN);
 
-  const bool started = StartProcess("\"" + std::string(ARGV_DUMP_PATH) + "\"");
+  const bool started =
+      StartProcess("\"" + std::string(ARGV_DUMP_PATH) + "\"") == ProcessStart::kStarted;
 
   signal(SIGPIPE, previousPipe);
   pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
@@ -173,11 +178,11 @@ TEST_F(StartProcessTest, ReportsAProgramThatCannotStart) {
   fs::create_directory(dir_ / "folder");
   for (const char* name : {"missing", "not-executable", "not-a-program", "folder"}) {
     const std::string path = (dir_ / name).string();
-    EXPECT_FALSE(StartProcess("\"" + path + "\" arg")) << name;
+    EXPECT_EQ(StartProcess("\"" + path + "\" arg"), ProcessStart::kFailed) << name;
     EXPECT_FALSE(StartExecutable(path)) << name;
   }
-  EXPECT_FALSE(StartProcess(""));
-  EXPECT_FALSE(StartProcess(" \"" + std::string(ARGV_DUMP_PATH) + "\""));
+  EXPECT_EQ(StartProcess(""), ProcessStart::kFailed);
+  EXPECT_EQ(StartProcess(" \"" + std::string(ARGV_DUMP_PATH) + "\""), ProcessStart::kFailed);
   EXPECT_FALSE(StartExecutable(""));
   EXPECT_FALSE(StartExecutable(std::string(ARGV_DUMP_PATH) + std::string(1, '\0') + "x"));
   EXPECT_FALSE(fs::exists(output_));
@@ -190,6 +195,70 @@ TEST_F(StartProcessTest, StartsAnExecutableByItsPathAlone) {
   ASSERT_TRUE(dump);
   EXPECT_EQ(dump->argv, Args{program});
   EXPECT_EQ(dump->workingFolder, fs::canonical(work_).string());
+}
+
+// Windows programs go through Wine. A stand-in for wine records the variables Wine reads and then
+// hands its arguments to the argument recorder.
+class StartWindowsProgramTest : public StartProcessTest {
+ protected:
+  void SetUp() override {
+    StartProcessTest::SetUp();
+    for (const char* name : {"WINE", "WINEPREFIX", "WINEDEBUG"}) {
+      if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+      unsetenv(name);
+    }
+    WriteFile(fakeWine_,
+              "#!/bin/sh\nprintf '%s\\n' \"$WINEPREFIX\" \"$WINEDEBUG\" > \"$0.env\"\nexec " +
+                  std::string(ARGV_DUMP_PATH) + " \"$@\"\n");
+    fs::permissions(fakeWine_, fs::perms::owner_all);
+    setenv("WINE", fakeWine_.c_str(), 1);
+    WriteFile(game_, testing_support::WindowsExecutableHeader());
+  }
+  void TearDown() override {
+    for (const char* name : {"WINE", "WINEPREFIX", "WINEDEBUG"}) unsetenv(name);
+    for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    StartProcessTest::TearDown();
+  }
+  // WINEPREFIX and WINEDEBUG as the stand-in saw them.
+  std::string WineVariables() const { return ReadFile(fakeWine_.string() + ".env"); }
+
+  const fs::path fakeWine_ = dir_ / "fake wine";
+  const fs::path game_ = dir_ / "Tarnwick 游戏/mqtdr/game.exe";
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(StartWindowsProgramTest, RunsUnderWineWithTheSameArgumentsInTheLaunchersPrefix) {
+  ASSERT_EQ(StartProcess("\"" + game_.string() + "\" \"two words\" a\\\"b $(x) 登录"),
+            ProcessStart::kStarted);
+  const std::optional<Dump> dump = WaitForDump();
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(dump->argv,
+            (Args{ARGV_DUMP_PATH, game_.string(), "two words", R"(a"b)", "$(x)", "登录"}));
+  EXPECT_EQ(dump->workingFolder, fs::canonical(work_).string());
+  const fs::path launcherFolder = fs::path(platform::ExecutablePath()).parent_path();
+  EXPECT_EQ(WineVariables(), (launcherFolder / "wine").string() + "\n-all\n");
+  EXPECT_TRUE(fs::is_empty(work_));
+}
+
+TEST_F(StartWindowsProgramTest, KeepsThePlayersOwnPrefixAndDiagnostics) {
+  setenv("WINEPREFIX", "/home/player/.wine-games", 1);
+  setenv("WINEDEBUG", "err+all", 1);
+  ASSERT_EQ(StartProcess("\"" + game_.string() + "\" token"), ProcessStart::kStarted);
+  ASSERT_TRUE(WaitForDump());
+  EXPECT_EQ(WineVariables(), "/home/player/.wine-games\nerr+all\n");
+}
+
+TEST_F(StartWindowsProgramTest, WithoutWineOnlyWindowsProgramsCannotStart) {
+  setenv("WINE", (dir_ / "no wine here").c_str(), 1);
+  EXPECT_EQ(StartProcess("\"" + game_.string() + "\" token"), ProcessStart::kNoWine);
+  EXPECT_FALSE(fs::exists(output_));
+  // A missing game is no Windows program, and a Linux program starts directly as ever.
+  EXPECT_EQ(StartProcess("\"" + (dir_ / "missing.exe").string() + "\" token"),
+            ProcessStart::kFailed);
+  ASSERT_EQ(StartProcess("\"" + std::string(ARGV_DUMP_PATH) + "\" token"), ProcessStart::kStarted);
+  const std::optional<Dump> dump = WaitForDump();
+  ASSERT_TRUE(dump);
+  EXPECT_EQ(dump->argv, (Args{ARGV_DUMP_PATH, "token"}));
 }
 
 TEST(ExitProcessTest, FlushesStdioAndEndsWithTheCode) {

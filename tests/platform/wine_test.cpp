@@ -151,6 +151,8 @@ TEST(WineEnvironmentTest, SetsThePrefixAndQuietsWineOnlyWhereThePlayerDidNot) {
   for (const auto& c : cases) {
     EXPECT_EQ(platform::WineEnvironment(c.given, "/data/wine"), c.expected);
   }
+  EXPECT_EQ(platform::WineEnvironment({"HOME=/home/p"}, ""),
+            (Env{"HOME=/home/p", "WINEDEBUG=-all"}));
 }
 
 }  // namespace

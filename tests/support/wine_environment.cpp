@@ -28,6 +28,14 @@ std::map<std::string, std::string> WineEnvironment::Variables() const {
           {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"}};
 }
 
+std::string WindowsExecutableHeader() {
+  std::string header(0x40, '\0');
+  header[0] = 'M';
+  header[1] = 'Z';
+  header[0x3C] = 0x40;
+  return header + std::string("PE\0\0", 4);
+}
+
 std::string WindowsPath(const std::filesystem::path& path) {
   std::string windows = "Z:" + std::filesystem::absolute(path).string();
   std::replace(windows.begin(), windows.end(), '/', '\\');

@@ -25,6 +25,10 @@ class WineEnvironment {
   std::filesystem::path prefix_;
 };
 
+// The first bytes of a Windows executable, enough for a launcher to take a file for one: a DOS
+// header whose PE offset points at the PE signature.
+std::string WindowsExecutableHeader();
+
 // The path under which a program in Wine sees a Unix path: Wine's drive Z: is the root folder.
 std::string WindowsPath(const std::filesystem::path& path);
 

@@ -7,6 +7,7 @@
 #include "platform/headless/headless_backend.h"
 #include "tests/support/argv_dump_report.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wine_environment.h"
 #include "window/gdiplus_app.h"
 
 namespace {
@@ -61,6 +62,16 @@ TEST_F(GameStart, AGameThatCannotStartShowsTheStartupErrorAndEndsWithZero) {
   app.OnDownloadFinished();
   EXPECT_EXIT(app.OnLogin("token"), ::testing::ExitedWithCode(0),
               "MessageBox\\[error\\]: 启动异常，请卸载游戏重装");
+}
+
+TEST_F(GameStart, AWindowsGameWithoutWineShowsThatWineIsNeededAndEndsWithZero) {
+  testing_support::WriteFile(dir / "game.exe", testing_support::WindowsExecutableHeader());
+  setenv("WINE", (dir / "no-wine").c_str(), 1);
+  app.SetGamePath((dir / "game.exe").string());
+  app.OnDownloadFinished();
+  EXPECT_EXIT(app.OnLogin("token"), ::testing::ExitedWithCode(0),
+              "MessageBox\\[error\\]: 运行游戏需要安装 Wine，请先安装 Wine 后再启动游戏");
+  unsetenv("WINE");
 }
 
 TEST_F(GameStart, ACommandLineOverItsLimitIsRefusedNotCut) {
