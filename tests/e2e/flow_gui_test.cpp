@@ -62,14 +62,9 @@ class LauncherFlow : public ::testing::Test {
     Xdotool({"mousemove", std::to_string(w.geometry.x + x), std::to_string(w.geometry.y + y),
              "click", "1"});
   }
-  bool PageShown(const Window& w) {
-    return e2e::ScreenPixel(w.geometry.x + 493 + 500, w.geometry.y + 247 + 300) ==
-           LauncherSite::kPageColour;
-  }
-  // Clicks the page's sign-in button once the page shows.
+  bool PageShown(const Window& w) { return LauncherSite::PageShown(w.geometry); }
   void SignIn(const Window& w) {
-    ASSERT_TRUE(WaitUntil([&] { return PageShown(w); }, 30s)) << "the page never showed";
-    ClickAt(w, 493 + LauncherSite::kButtonX, 247 + LauncherSite::kButtonY);
+    ASSERT_TRUE(LauncherSite::SignIn(w.geometry)) << "the page never showed";
   }
   // Pixels of the bar's fill: the fill is bright, the track dark.
   int BarFill(const Window& w) {
@@ -253,7 +248,8 @@ TEST_F(LauncherFlow, ASignInServerThatComesUpLaterReplacesTheErrorPageByItself) 
 
   // Nothing serves the page yet: the launcher's own error page stands in its place.
   const auto errorPageShown = [&] {
-    const std::uint32_t p = e2e::ScreenPixel(w.geometry.x + 493 + 20, w.geometry.y + 247 + 4);
+    const std::uint32_t p = e2e::ScreenPixel(w.geometry.x + LauncherSite::kPageLeft + 20,
+                                             w.geometry.y + LauncherSite::kPageTop + 4);
     for (int shift : {0, 8, 16}) {
       if (std::abs(int((p >> shift) & 0xFF) - int((kPageWellColour >> shift) & 0xFF)) > 3) {
         return false;
@@ -295,7 +291,8 @@ TEST_F(LauncherFlow, EscapeTypedInThePageStaysInThePage) {
   ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
   const Window w = WaitForLauncherWindow(process.pid());
   ASSERT_TRUE(WaitUntil([&] { return PageShown(w); }, 30s));
-  ClickAt(w, 493 + LauncherSite::kFieldX, 247 + LauncherSite::kFieldY);
+  ClickAt(w, LauncherSite::kPageLeft + LauncherSite::kFieldX,
+          LauncherSite::kPageTop + LauncherSite::kFieldY);
   Xdotool({"type", "--delay", "20", "abc"});
   Xdotool({"key", "Escape"});
   EXPECT_FALSE(process.WaitExit(1s)) << "Escape in the page's field ended the launcher";

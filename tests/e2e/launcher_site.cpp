@@ -5,10 +5,12 @@
 #include <stdexcept>
 
 #include "res/resources.h"
-#include "tests/support/launcher_process.h"
+#include "tests/e2e/screen_pixels.h"
 
 namespace e2e {
 namespace {
+
+using namespace std::chrono_literals;
 
 struct LocalUrl {
   std::uint16_t port;
@@ -81,6 +83,17 @@ LauncherSite::LauncherSite(const Options& options) {
   serverOptions.port = package.port;
   serverOptions.rateLimit = options.rateLimit;
   server_ = std::make_unique<testing_support::NginxServer>(site, serverOptions);
+}
+
+bool LauncherSite::PageShown(const testing_support::WindowGeometry& launcher) {
+  return ScreenPixel(launcher.x + kPageLeft + 500, launcher.y + kPageTop + 300) == kPageColour;
+}
+
+bool LauncherSite::SignIn(const testing_support::WindowGeometry& launcher) {
+  if (!testing_support::WaitUntil([&] { return PageShown(launcher); }, 30s)) return false;
+  testing_support::Xdotool({"mousemove", std::to_string(launcher.x + kPageLeft + kButtonX),
+                            std::to_string(launcher.y + kPageTop + kButtonY), "click", "1"});
+  return true;
 }
 
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/launcher_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,12 +29,20 @@ class LauncherSite {
   explicit LauncherSite(const Options& options);
   // The page's colour, so a test can see whether the page is shown.
   static constexpr unsigned kPageColour = 0xFF00FF;
+  // Where the launcher shows the page: its top-left corner in the launcher window.
+  static constexpr int kPageLeft = 493;
+  static constexpr int kPageTop = 247;
   // The button's centre, relative to the page's top-left corner.
   static constexpr int kButtonX = 120;
   static constexpr int kButtonY = 60;
   // A text field's centre, likewise.
   static constexpr int kFieldX = 120;
   static constexpr int kFieldY = 135;
+
+  // Whether the page shows in the launcher window that has this place on the screen.
+  static bool PageShown(const testing_support::WindowGeometry& launcher);
+  // Clicks the page's sign-in button once the page shows; false when it never showed.
+  static bool SignIn(const testing_support::WindowGeometry& launcher);
 
  private:
   testing_support::TempDir root_;

@@ -5,7 +5,6 @@
 #include "platform/wine.h"
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/launcher_site.h"
-#include "tests/e2e/screen_pixels.h"
 #include "tests/support/argv_dump_report.h"
 #include "tests/support/launcher_process.h"
 #include "tests/support/wine_environment.h"
@@ -44,20 +43,13 @@ class WindowsGame : public ::testing::Test {
     return std::make_unique<ChildProcess>(launcher.string(), std::vector<std::string>{}, env,
                                           workingFolder);
   }
-  // Clicks the page's sign-in button once the page shows.
+  // Signs in on the launcher's page once it shows.
   void SignIn(pid_t launcher) {
     const auto id = testing_support::WaitForWindow("Launcher", 30s, launcher);
     ASSERT_TRUE(id);
-    const auto w = testing_support::GetWindowGeometry(*id);
-    ASSERT_TRUE(w);
-    const int pageX = w->x + 493;
-    const int pageY = w->y + 247;
-    ASSERT_TRUE(WaitUntil(
-        [&] { return e2e::ScreenPixel(pageX + 500, pageY + 300) == LauncherSite::kPageColour; },
-        30s))
-        << "the page never showed";
-    testing_support::Xdotool({"mousemove", std::to_string(pageX + LauncherSite::kButtonX),
-                              std::to_string(pageY + LauncherSite::kButtonY), "click", "1"});
+    const auto window = testing_support::GetWindowGeometry(*id);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(LauncherSite::SignIn(*window)) << "the page never showed";
   }
   std::filesystem::path report() const { return home.home() / "game-started"; }
 
