@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
 #include "app/desktop_shortcut.h"
+#include "app/folder_instance.h"
 #include "app/relocation.h"
-#include "platform/file_lock.h"
 #include "platform/support_log.h"
 #include "update/update_worker.h"
 #include "window/app_update_listener.h"
@@ -37,9 +37,13 @@ int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& 
                 settings.version.c_str(), settings.executablePath.c_str(),
                 settings.packageUrl.c_str(), settings.loginUrl.c_str(), settings.channelId.c_str());
   if (steps.relocate(settings, app)) return 0;
-  // Held for the launcher's whole life: a launcher started elsewhere must not replace this one.
-  const std::optional<platform::FileLock> running =
-      platform::FileLock::TryAcquire(settings.executablePath);
+  const std::optional<FolderInstance> instance =
+      ClaimFolder(settings.executablePath, settings.launcherDir, [&app] { app.BringToFront(); });
+  if (!instance) {
+    platform::Log("another launcher runs in %s: it comes forward instead",
+                  settings.launcherDir.c_str());
+    return 0;
+  }
   steps.writeShortcut(settings);
 
   settings.configPath = settings.launcherDir + "/config.ini";

@@ -37,6 +37,9 @@ class NativeWindow {
   virtual void Present(const std::uint8_t* pixels, std::int32_t stride, std::int32_t width,
                        std::int32_t height, const std::vector<PixelRect>& damage) = 0;
   virtual void TakeFocus() = 0;
+  // Shows the window above the others, restored if it was minimised; a window manager gives it
+  // the keyboard.
+  virtual void BringToFront() = 0;
   virtual void SetCursor(Cursor cursor) = 0;
   virtual bool IsControlKeyDown() const = 0;
   // Lets the player drag the window with the button that is held now.

@@ -29,6 +29,21 @@ bool IsMouseMessage(std::uint32_t message) {
   }
 }
 
+// A press on the launcher's own surface takes the keyboard back from the page, so that Escape works
+// there. The pointer merely passing over it, or the wheel, must not: keys typed into the page
+// would then be lost.
+bool TakesFocus(std::uint32_t message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 CGdiPlusApp& CGdiPlusApp::Instance() {
@@ -84,6 +99,9 @@ bool CGdiPlusApp::Run() {
   if (window_.load() == nullptr) firstFrame_.Open();
   std::uint32_t lastFrame = platform::TickCount() - kFrameMs;
   for (;;) {
+    if (bringToFront_.exchange(false)) {
+      if (platform::NativeWindow* window = window_.load()) window->BringToFront();
+    }
     if (!backend_->DispatchPending()) return true;
     const std::uint32_t now = platform::TickCount();
     const std::uint32_t sinceFrame = now - lastFrame;
@@ -101,6 +119,11 @@ bool CGdiPlusApp::Run() {
     // Nothing to do: sleep until the next event, a worker's wake-up or the next frame.
     backend_->WaitForEvent(waitMs);
   }
+}
+
+void CGdiPlusApp::BringToFront() {
+  bringToFront_.store(true);
+  if (backend_) backend_->Wake();
 }
 
 bool CGdiPlusApp::HasPendingFrame() const {
@@ -141,7 +164,8 @@ bool CGdiPlusApp::WindowProcedure(std::uint32_t message, WPARAM wParam, LPARAM l
 bool CGdiPlusApp::FilterMessage(std::uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (rootComponent_) {
     if (IsMouseMessage(message)) {
-      if (platform::NativeWindow* window = window_.load()) window->TakeFocus();
+      platform::NativeWindow* window = window_.load();
+      if (window != nullptr && TakesFocus(message)) window->TakeFocus();
       auto x = static_cast<std::int32_t>(PointParamX(lParam));
       auto y = static_cast<std::int32_t>(PointParamY(lParam));
       ClientToWindow(x, y);

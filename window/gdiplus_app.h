@@ -47,6 +47,9 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   void SetProgress(double fraction);  // any thread
   void OnDownloadFinished();          // any thread
   void OnLogin(const std::string& result);
+  // Any thread: the window comes to the front at the loop's next pass, for a later launcher of
+  // this folder that handed over to this one.
+  void BringToFront();
   // A message box titled "error", owned by the window once it exists; any thread, waits for OK.
   // From another thread it first waits until the window has shown its first frame (or failed to
   // come, or gone).
@@ -103,6 +106,7 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   // What the update worker hands to the UI thread, and the once-only decision to start the game.
   ProgressHandOff progress_;
   LaunchDecision launch_;
+  std::atomic<bool> bringToFront_{false};
   const std::thread::id uiThread_ = std::this_thread::get_id();
   FirstFrameGate firstFrame_;
   mutable std::mutex gamePathLock_;

@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_native_window.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -182,6 +184,17 @@ void GtkNativeWindow::UpdateInputShape(const std::uint8_t* pixels, std::int32_t 
 
 void GtkNativeWindow::TakeFocus() {
   if (window_ != nullptr && !gtk_widget_has_focus(canvas_)) gtk_widget_grab_focus(canvas_);
+}
+
+void GtkNativeWindow::BringToFront() {
+  if (window_ == nullptr) return;
+  // A window manager gives the focus only for a request with a real time stamp, and the request
+  // comes from another process, with no input event of ours to take one from.
+  GdkWindow* gdkWindow = gtk_widget_get_window(window_);
+  const guint32 time = gdkWindow != nullptr && GDK_IS_X11_WINDOW(gdkWindow)
+                           ? gdk_x11_get_server_time(gdkWindow)
+                           : GDK_CURRENT_TIME;
+  gtk_window_present_with_time(GTK_WINDOW(window_), time);
 }
 
 void GtkNativeWindow::SetCursor(Cursor cursor) {

@@ -31,6 +31,7 @@ class GtkNativeWindow final : public NativeWindow {
   void Present(const std::uint8_t* pixels, std::int32_t stride, std::int32_t width,
                std::int32_t height, const std::vector<PixelRect>& damage) override;
   void TakeFocus() override;
+  void BringToFront() override;
   void SetCursor(Cursor cursor) override;
   bool IsControlKeyDown() const override;
   void BeginMove() override;

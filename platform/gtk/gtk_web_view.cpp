@@ -23,7 +23,8 @@ namespace {
 constexpr char kMessageHandler[] = "launcherExternal";
 
 // Runs at document start in the top frame only. The proxy answers registered names (letter case
-// ignored) with a function that posts the call; other names are undefined, so calling them throws
+// ignored) with a function that posts the call, and has them for `in`, which pages written for the
+// old embedded browser test before they call; other names are undefined, so calling them throws
 // in the page. Arguments travel as String() gives them: anything else would not survive the post.
 // Every post carries the token, so that a frame inside the page, which sees the message handler
 // too, cannot pass itself off as the page.
@@ -39,6 +40,9 @@ constexpr char kExternalScriptHead[] = R"JS(
 )JS";
 constexpr char kExternalScriptTail[] = R"JS(
   const external = new Proxy(Object.create(null), {
+    has(target, name) {
+      return typeof name === 'string' && names.includes(fold(name));
+    },
     get(target, name) {
       if (typeof name !== 'string' || !names.includes(fold(name))) return undefined;
       return (...args) => handler.postMessage([token, name].concat(args.map(text)));

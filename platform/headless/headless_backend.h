@@ -27,6 +27,7 @@ class HeadlessWindow final : public NativeWindow {
   void Present(const std::uint8_t* pixels, std::int32_t stride, std::int32_t width,
                std::int32_t height, const std::vector<PixelRect>& damage) override;
   void TakeFocus() override { focusTaken_ = true; }
+  void BringToFront() override { ++frontCount_; }
   void SetCursor(Cursor cursor) override { cursor_ = cursor; }
   bool IsControlKeyDown() const override { return controlDown_; }
   void BeginMove() override { ++moveCount_; }
@@ -44,6 +45,7 @@ class HeadlessWindow final : public NativeWindow {
   bool minimized() const { return minimized_; }
   bool destroyed() const { return destroyed_; }
   bool focusTaken() const { return focusTaken_; }
+  int frontCount() const { return frontCount_; }
   Cursor cursor() const { return cursor_; }
   int presentCount() const { return presentCount_; }
   int moveCount() const { return moveCount_; }
@@ -60,6 +62,7 @@ class HeadlessWindow final : public NativeWindow {
   bool minimized_ = false;
   bool destroyed_ = false;
   bool focusTaken_ = false;
+  int frontCount_ = 0;
   bool controlDown_ = false;
   Cursor cursor_ = Cursor::Arrow;
   int presentCount_ = 0;

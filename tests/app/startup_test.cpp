@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
+#include "platform/file_lock.h"
+#include "platform/hand_over.h"
 #include "platform/headless/headless_backend.h"
+#include "tests/support/launcher_process.h"
 #include "tests/support/temp_dir.h"
 #include "window/gdiplus_app.h"
 #include "window/launcher_texts.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
@@ -139,6 +144,24 @@ TEST(Startup, StopsRightAfterARelocation) {
   EXPECT_EQ(run.calls, std::vector<std::string>{"relocate"});
   EXPECT_EQ(run.backend->window(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir / "config.ini"));
+}
+
+TEST(Startup, ALauncherRunningInTheFolderComesForwardAndThisOneStopsThere) {
+  TempDir dir;
+  WriteFile(dir / "Launcher", "");
+  // The running launcher: the lock on its executable, and what hears later launchers.
+  const auto running = platform::FileLock::TryAcquire((dir / "Launcher").string());
+  ASSERT_TRUE(running);
+  std::atomic<int> requests{0};
+  const auto listener = platform::HandOverListener::Start(dir.str(), [&] { ++requests; });
+  ASSERT_NE(listener, nullptr);
+
+  StartupRun run(BuiltIn(dir));
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.calls, std::vector<std::string>{"relocate"});
+  EXPECT_EQ(run.backend->window(), nullptr);
+  EXPECT_TRUE(run.backend->messageBoxes().empty());
+  EXPECT_TRUE(testing_support::WaitUntil([&] { return requests == 1; }, 5s));
 }
 
 TEST(Startup, NoWindowWithoutAPlatformAndStillExitCodeZero) {

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "platform/graphics.h"
 #include "platform/ini_file.h"
@@ -323,6 +324,28 @@ TEST_F(LauncherFlow, ASecondLauncherFromElsewhereCannotReplaceTheRunningOneAndSt
       WaitUntil([&] { return std::filesystem::exists(home.home() / "Other/mqtdr/game.exe"); }, 30s))
       << second.Stderr();
   EXPECT_TRUE(Running(running.pid()));
+}
+
+TEST_F(LauncherFlow, KeysTypedIntoThePageSurviveThePointerDriftingOverTheLauncher) {
+  LauncherSite::Options options;
+  options.appLoginArguments = "document.getElementById('account').value";
+  LauncherSite site(options);
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
+  const Window w = WaitForLauncherWindow(process.pid());
+  ASSERT_TRUE(WaitUntil([&] { return PageShown(w); }, 30s));
+  ClickAt(w, LauncherSite::kPageLeft + LauncherSite::kFieldX,
+          LauncherSite::kPageTop + LauncherSite::kFieldY);
+  Xdotool({"type", "--delay", "20", "abc"});
+  // Over the logo, then over the panel beside the page, then over the frame's title: no click.
+  for (const auto& [x, y, keys] :
+       {std::tuple{250, 150, "def"}, std::tuple{300, 500, "ghi"}, std::tuple{700, 200, "jkl"}}) {
+    Xdotool({"mousemove", std::to_string(w.geometry.x + x), std::to_string(w.geometry.y + y)});
+    Xdotool({"type", "--delay", "20", keys});
+  }
+  SignIn(w);
+  EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
+  EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"abcdefghijkl"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The launcher window on a real X server.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include "platform/graphics.h"
 #include "res/image_loader.h"
 #include "tests/e2e/launcher_home.h"
@@ -51,6 +53,15 @@ TEST_F(LauncherWindow, ClosingTheWindowEndsWithZero) {
   EXPECT_EQ(process->WaitExit(10s), 0) << process->Stderr();
 }
 
+// The window image at a point of the panel, (200, 150), as the embedded picture has it (opaque
+// there).
+std::uint32_t PanelPixel() {
+  platform::Graphics expected(1340, 800);
+  const auto picture = LoadResourceImage(132, "PNG");
+  expected.DrawImage(*picture, {0, 0, 1340, 800}, {0, 0, 1340, 800});
+  return expected.PixelAt(200, 150) & 0xFFFFFF;
+}
+
 // What X reports under the pointer at a screen point: the launcher, or what lies below it.
 std::string WindowUnderPointer(int x, int y) {
   testing_support::Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
@@ -62,21 +73,47 @@ std::string WindowUnderPointer(int x, int y) {
 TEST_F(LauncherWindow, ShowsThePaintedPictureAndLetsThePointerThroughItsTransparentMargins) {
   const auto g = testing_support::GetWindowGeometry(window);
   ASSERT_TRUE(g);
-
-  // The window image at a point of the panel, as the embedded picture has it (opaque there).
-  platform::Graphics expected(1340, 800);
-  const auto picture = LoadResourceImage(132, "PNG");
-  expected.DrawImage(*picture, {0, 0, 1340, 800}, {0, 0, 1340, 800});
+  const std::uint32_t panel = PanelPixel();
   ASSERT_TRUE(testing_support::WaitUntil(
-      [&] {
-        return e2e::ScreenPixel(g->x + 200, g->y + 150) == (expected.PixelAt(200, 150) & 0xFFFFFF);
-      },
-      10s));
+      [&] { return e2e::ScreenPixel(g->x + 200, g->y + 150) == panel; }, 10s));
 
   const std::string onPanel = WindowUnderPointer(g->x + 200, g->y + 150);
   const std::string inMargin = WindowUnderPointer(g->x + 10, g->y + 10);
   EXPECT_FALSE(onPanel.empty());
   EXPECT_NE(onPanel, inMargin) << "a fully transparent pixel must not take the pointer";
+}
+
+TEST_F(LauncherWindow, ASecondStartInItsFolderBringsItForwardAndEndsWithZero) {
+  const auto g = testing_support::GetWindowGeometry(window);
+  ASSERT_TRUE(g);
+  const std::uint32_t panel = PanelPixel();
+  const auto panelShows = [&] { return e2e::ScreenPixel(g->x + 200, g->y + 150) == panel; };
+  ASSERT_TRUE(testing_support::WaitUntil(panelShows, 10s));
+  // Another program's window over the launcher's panel.
+  ChildProcess cover(
+      "/usr/bin/xmessage",
+      {"-geometry", "600x400+" + std::to_string(g->x) + "+" + std::to_string(g->y), "cover"},
+      home.Environment(), home.home());
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return !panelShows(); }, 10s));
+  const auto coverId = testing_support::WaitForWindow("xmessage", 10s);
+  ASSERT_TRUE(coverId);
+  testing_support::Xdotool({"windowfocus", "--sync", *coverId});
+
+  ChildProcess second((home.installDir() / "Launcher").string(), {}, home.Environment(),
+                      home.installDir());
+  // No box waits for the player: the second launcher ends at once.
+  EXPECT_EQ(second.WaitExit(10s), 0) << second.Stderr();
+  EXPECT_TRUE(testing_support::WaitUntil(panelShows, 10s));
+  EXPECT_EQ(testing_support::RunCommand({"xdotool", "getwindowfocus"}), window + "\n");
+  EXPECT_FALSE(process->WaitExit(0ms));
+}
+
+TEST_F(LauncherWindow, ALauncherThatCrashedLeavesItsFolderToTheNext) {
+  kill(process->pid(), SIGKILL);
+  ASSERT_EQ(process->WaitExit(10s), -SIGKILL);
+  ChildProcess next((home.installDir() / "Launcher").string(), {}, home.Environment(),
+                    home.installDir());
+  EXPECT_TRUE(testing_support::WaitForWindow("Launcher", 20s, next.pid())) << next.Stderr();
 }
 
 }  // namespace

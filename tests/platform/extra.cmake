@@ -7,3 +7,8 @@ target_compile_definitions(platform_tests PRIVATE ARGV_DUMP_PATH="$<TARGET_FILE:
 add_test(NAME support_log_threads COMMAND platform_tests --gtest_filter=SupportLog.*
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(support_log_threads PROPERTIES LABELS threads)
+
+# So does the hand-over listener's thread.
+add_test(NAME hand_over_threads COMMAND platform_tests --gtest_filter=HandOver.*
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(hand_over_threads PROPERTIES LABELS threads)

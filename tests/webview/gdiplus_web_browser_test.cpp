@@ -61,6 +61,7 @@ class PageWindow final : public platform::NativeWindow {
   void Present(const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
                const std::vector<platform::PixelRect>&) override {}
   void TakeFocus() override {}
+  void BringToFront() override {}
   void SetCursor(platform::Cursor) override {}
   bool IsControlKeyDown() const override { return false; }
   void BeginMove() override {}

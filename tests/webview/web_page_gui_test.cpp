@@ -368,4 +368,18 @@ TEST_F(WebPageTest, TheOwnPageHasNoWindowExternalAndThePageItLeadsToHasIt) {
   EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"?undefined"}}));
 }
 
+TEST_F(WebPageTest, PagesThatTestForTheBridgeBeforeCallingFindIt) {
+  server_.AddPage("/tests.html", R"html(<script>
+    const ext = window.external;
+    const name = 'APPLOGIN';
+    if ('AppLogin' in window.external && typeof window.external.AppLogin === 'function') {
+      ext[name](typeof window.external, 'applogin' in ext, name in ext,
+                Reflect.has(ext, 'appLogin'), 'Foo' in ext, typeof ext.Foo);
+    }
+  </script>)html");
+  OpenPage(server_.Url("/tests.html"));
+  ASSERT_TRUE(PumpUntil([&] { return !logins_.empty(); }));
+  EXPECT_EQ(logins_, std::vector<std::string>{"object true true true false undefined"});
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 
 #include "platform/headless/headless_backend.h"
 #include "ui/gdiplus_component_root.h"
@@ -104,6 +105,33 @@ TEST(GdiPlusApp, PressesOnTheScreenAreTakenAndOthersMoveTheWindow) {
   h.window().Deliver(WM_LBUTTONDOWN, MK_LBUTTON, MakePointParam(300, 300));
   EXPECT_EQ(h.window().moveCount(), 1);
   EXPECT_TRUE(h.window().focusTaken());
+}
+
+TEST(GdiPlusApp, OnlyPressesTakeTheKeyboardFromThePage) {
+  const struct {
+    std::uint32_t message;
+    bool takesFocus;
+  } cases[] = {
+      {WM_LBUTTONDOWN, true},   {WM_LBUTTONDBLCLK, true}, {WM_RBUTTONDOWN, true},
+      {WM_RBUTTONDBLCLK, true}, {WM_MOUSEMOVE, false},    {WM_MOUSEWHEEL, false},
+      {WM_LBUTTONUP, false},    {WM_RBUTTONUP, false},
+  };
+  for (const auto& c : cases) {
+    HeadlessApp h;
+    ASSERT_TRUE(h.app.Create(1340, 800, ""));
+    h.window().Deliver(c.message, 0, MakePointParam(300, 300));
+    EXPECT_EQ(h.window().focusTaken(), c.takesFocus) << std::hex << c.message;
+  }
+}
+
+TEST(GdiPlusApp, AHandOverFromAnotherThreadBringsTheWindowForwardOnce) {
+  HeadlessApp h;
+  ASSERT_TRUE(h.app.Create(1340, 800, ""));
+  std::thread([&] { h.app.BringToFront(); }).join();
+  h.backend->Post(WM_KEYUP, VK_ESCAPE);
+  EXPECT_TRUE(h.app.Run());
+  EXPECT_EQ(h.window().frontCount(), 1);
+  EXPECT_GE(h.backend->wakeCount(), 1);
 }
 
 TEST(GdiPlusApp, CloseAndMinButtonsAct) {
