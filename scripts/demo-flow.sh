@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo itself, run by scripts/demo.sh once everything is built: serves the demo package and
 # sign-in page with nginx on 127.0.0.1:8642, then starts the launcher from a download folder of a
-# throwaway home under build/, so the demo never touches the real desktop or data folders.
+# throwaway home under build/, so the demo never touches the real desktop, data or cache folders.
 # With --headless it signs in by itself and writes screenshots to build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +22,21 @@ head -c 6000000 /dev/urandom > "$pkg/mqtdr/data/world.pak"
 echo "Tarnwick demo client 0.0.2" > "$pkg/mqtdr/README.txt"
 (cd "$pkg" && zip -q -r "$site/packages/client-0.0.2.zip" .)
 
+# Another server on the port would answer in the demo's place.
+if (exec 3<>/dev/tcp/127.0.0.1/8642) 2>/dev/null; then
+  echo "127.0.0.1:8642 is in use by another program; stop it and run the demo again." >&2
+  exit 1
+fi
+install=$home/.local/share/zodozazura_varlow
+cat <<BANNER
+Tarnwick launcher demo
+  package        http://127.0.0.1:8642/packages/client-0.0.2.zip ($(du -h "$site/packages/client-0.0.2.zip" | cut -f1), served at 700 KB/s)
+  sign-in page   http://127.0.0.1:8642/login/index.html
+  throwaway home $home
+  the launcher   installs itself into $install
+  support log    $install/launcher.log
+BANNER
+
 # A demo pace, so that the progress shows.
 bash scripts/serve-nginx.sh "$site" 8642 "$root/nginx" 700k &
 nginx_pid=$!
@@ -34,20 +49,31 @@ for _ in $(seq 50); do curl -sf -o /dev/null http://127.0.0.1:8642/login/index.h
 
 cp build/Launcher "$home/Downloads/Launcher"
 export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config
+export XDG_CACHE_HOME=$home/.cache
 export TARNWICK_DEMO_RESULT=$root/game-result.txt
 unset XDG_DESKTOP_DIR
 [ -n "$headless" ] && export TARNWICK_DEMO_NO_WINDOW=1
-"$home/Downloads/Launcher" --from-download-folder
+# What the launcher, the web engine and the game print goes to a file: the demo tells the story.
+"$home/Downloads/Launcher" --from-download-folder >"$root/launcher-output.txt" 2>&1
+
+received() {
+  if [ -f "$TARNWICK_DEMO_RESULT" ]; then
+    echo "The game received: $(tr '\n' ' ' < "$TARNWICK_DEMO_RESULT" | sed 's/ $//')"
+  else
+    echo "The game was not started (see $install/launcher.log)." >&2
+    return 1
+  fi
+}
 
 if [ -z "$headless" ]; then
-  echo "The launcher runs from $XDG_DATA_HOME/zodozazura_varlow; sign in on its page."
-  while pgrep -f "$XDG_DATA_HOME/zodozazura_varlow/Launcher" >/dev/null; do sleep 0.5; done
-  [ -f "$TARNWICK_DEMO_RESULT" ] && echo "The game was started with: $(tr '\n' ' ' < "$TARNWICK_DEMO_RESULT")"
-  exit 0
+  echo "The launcher runs from $install; sign in on its page."
+  while pgrep -f "$install/Launcher" >/dev/null; do sleep 0.5; done
+  received
+  exit
 fi
 
 launcher_watch=1
-shot() { import -window root "build/$1"; echo "screenshot: build/$1"; }
+shot() { import -window root "build/$1"; echo "Screenshot: build/$1"; }
 window=""
 for _ in $(seq 100); do
   window=$(xdotool search --onlyvisible --name '^Launcher$' 2>/dev/null | head -1) && [ -n "$window" ] && break
@@ -65,9 +91,4 @@ xdotool key Return
 sleep 1
 shot launcher-progress.png
 for _ in $(seq 300); do [ -f "$TARNWICK_DEMO_RESULT" ] && break; sleep 0.1; done
-if [ -f "$TARNWICK_DEMO_RESULT" ]; then
-  echo "The game was started with: $(tr '\n' ' ' < "$TARNWICK_DEMO_RESULT")"
-else
-  echo "the game was not started" >&2
-  exit 1
-fi
+received
