@@ -273,9 +273,12 @@ void Tower(cairo_t* cr, double x, double groundY, double w, double h, bool point
   }
 }
 
+// The art's corners are as nearly square as the page's beside it.
+constexpr double kArtCornerRadius = 3;
+
 void HeroArt(cairo_t* cr, double x, double y, double w, double h) {
   cairo_save(cr);
-  RoundedRect(cr, x, y, w, h, 12);
+  RoundedRect(cr, x, y, w, h, kArtCornerRadius);
   cairo_clip(cr);
 
   // Sky: night blue overhead, a warm band low over the hills.
@@ -430,7 +433,7 @@ void HeroArt(cairo_t* cr, double x, double y, double w, double h) {
   cairo_restore(cr);
 
   // A hairline frame keeps the art crisp against the panel.
-  RoundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, 12);
+  RoundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, kArtCornerRadius);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.09);
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
@@ -452,6 +455,83 @@ void GoldRule(cairo_t* cr, double x0, double x1, double y, double alpha) {
   cairo_rectangle(cr, x0, y, x1 - x0, 1);
   cairo_set_source(cr, rule.get());
   cairo_fill(cr);
+}
+
+// The progress bar's fixed place: the track's groove and the label under it, centred on x 874.
+constexpr double kBarCentreX = 874.5, kBarY = 409;
+
+// A faint skyline along the well's floor, so the progress display stands above a horizon rather
+// than in the upper part of an empty box.
+void WellSkyline(cairo_t* cr) {
+  const double ground = kPageY + kPageH;
+  const Rgb stone{0.085, 0.094, 0.128};
+  struct T {
+    double dx, w, h;
+    bool pointed;
+  };
+  const T towers[] = {{0.30, 16, 46, false},  {0.345, 12, 30, true}, {0.40, 20, 70, true},
+                      {0.445, 14, 38, false}, {0.50, 24, 96, true},  {0.55, 14, 44, false},
+                      {0.595, 18, 62, true},  {0.64, 12, 34, false}, {0.685, 16, 50, true}};
+  Random lights(23);
+  for (const T& t : towers) {
+    Tower(cr, kPageX + kPageW * t.dx - t.w / 2, ground, t.w, t.h, t.pointed, stone, lights);
+  }
+  // The town fades into the dark towards the sides and the floor.
+  Pattern sides = Linear(kPageX, 0, kPageX + kPageW, 0);
+  AddStop(sides.get(), 0.15, kWell, 1.0);
+  AddStop(sides.get(), 0.40, kWell, 0.0);
+  AddStop(sides.get(), 0.60, kWell, 0.0);
+  AddStop(sides.get(), 0.85, kWell, 1.0);
+  cairo_rectangle(cr, kPageX, ground - 140, kPageW, 140);
+  cairo_set_source(cr, sides.get());
+  cairo_fill(cr);
+  Pattern floor = Linear(0, ground - 140, 0, ground);
+  AddStop(floor.get(), 0, {0.035, 0.041, 0.060}, 0.0);
+  AddStop(floor.get(), 0.55, {0.035, 0.041, 0.060}, 0.35);
+  AddStop(floor.get(), 1, {0.035, 0.041, 0.060}, 0.8);
+  cairo_rectangle(cr, kPageX, ground - 140, kPageW, 140);
+  cairo_set_source(cr, floor.get());
+  cairo_fill(cr);
+}
+
+// The recess the page sits in, exactly its size: the page's square corners meet the recess's own,
+// and a soft shadow and a hairline set it into the panel. Without the page it holds the progress
+// display: the emblem above the bar, a hint below the label, the town on the horizon.
+void ProgressWell(cairo_t* cr) {
+  SoftShadow(cr, kPageX, kPageY, kPageW, kPageH, 3, 5, 0.40);
+  Pattern well = Linear(0, kPageY, 0, kPageY + kPageH);
+  AddStop(well.get(), 0, kWell);
+  AddStop(well.get(), 1, {0.035, 0.041, 0.060});
+  cairo_rectangle(cr, kPageX, kPageY, kPageW, kPageH);
+  cairo_set_source(cr, well.get());
+  cairo_fill(cr);
+
+  cairo_save(cr);
+  cairo_rectangle(cr, kPageX, kPageY, kPageW, kPageH);
+  cairo_clip(cr);
+  Pattern glow = Radial(kBarCentreX, kBarY, 0, 300);
+  AddStop(glow.get(), 0, kGold, 0.07);
+  AddStop(glow.get(), 1, kGold, 0.0);
+  cairo_set_source(cr, glow.get());
+  cairo_paint(cr);
+  WellSkyline(cr);
+  cairo_restore(cr);
+
+  Emblem(cr, kBarCentreX, 330, 84, 0.75);
+  GoldRule(cr, kBarCentreX - 120, kBarCentreX + 120, 460.5, 0.35);
+  const TextStyle hint{"WenQuanYi Micro Hei", 14, PANGO_WEIGHT_NORMAL, 1.0};
+  auto layout = MakeLayout(cr, "更新完成后将自动进入游戏", hint);
+  const PangoRectangle ink = InkOf(layout.get());
+  cairo_new_path(cr);
+  TextPath(cr, "更新完成后将自动进入游戏", hint, kBarCentreX - ink.width / 2.0, 482);
+  SetRgb(cr, {0.560, 0.600, 0.680});
+  cairo_fill(cr);
+
+  // The hairline outside the page's edge: a page of any colour meets the panel cleanly.
+  cairo_rectangle(cr, kPageX - 0.5, kPageY - 0.5, kPageW + 1, kPageH + 1);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.10);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
 }
 
 void WindowImage(cairo_t* cr) {
@@ -509,20 +589,7 @@ void WindowImage(cairo_t* cr) {
   // Hero art in the left column, level with the page.
   HeroArt(cr, kArtX, kPageY, kArtW, kPageH);
 
-  // The page's well: seen around the page, and behind the progress bar once the page is gone.
-  const double pad = 5;
-  SoftShadow(cr, kPageX - pad, kPageY - pad, kPageW + 2 * pad, kPageH + 2 * pad, 10, 4, 0.35);
-  Pattern well = Linear(0, kPageY, 0, kPageY + kPageH);
-  AddStop(well.get(), 0, kWell);
-  AddStop(well.get(), 1, {0.035, 0.041, 0.060});
-  RoundedRect(cr, kPageX - pad, kPageY - pad, kPageW + 2 * pad, kPageH + 2 * pad, 10);
-  cairo_set_source(cr, well.get());
-  cairo_fill(cr);
-  Emblem(cr, kPageX + kPageW / 2, 318, 92, 0.10);
-  RoundedRect(cr, kPageX - pad + 0.5, kPageY - pad + 0.5, kPageW + 2 * pad - 1,
-              kPageH + 2 * pad - 1, 10);
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
-  cairo_stroke(cr);
+  ProgressWell(cr);
 
   // Footer under the page and the art.
   GoldRule(cr, kArtX - 10, kPageX + kPageW + 12, kPageY + kPageH + 16.5, 0.12);
@@ -567,9 +634,9 @@ void MinimiseGlyph(cairo_t* cr) {
 // ---- The progress track (134) and fill (135) ----------------------------------------------------
 
 void ProgressTrack(cairo_t* cr) {
-  // The fill lies at x 16 to 478, y 5 to 13 of the track; the groove holds it with room around.
-  // It stops above the status label, which starts at the track's row 10.
-  const double x = 12, y = 3, w = 471, h = 12;
+  // The fill lies at x 16 to 478, y 5 to 13 of the track; the groove holds it with a pixel around,
+  // so that the status label below it stands clear.
+  const double x = 13, y = 4, w = 469, h = 10;
   RoundedRect(cr, x, y, w, h, h / 2);
   Pattern groove = Linear(0, y, 0, y + h);
   AddStop(groove.get(), 0, {0.010, 0.012, 0.020});
@@ -579,7 +646,7 @@ void ProgressTrack(cairo_t* cr) {
   RoundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, (h - 1) / 2);
   Pattern edge = Linear(0, y, 0, y + h);
   AddStop(edge.get(), 0, {0, 0, 0}, 0.6);
-  AddStop(edge.get(), 1, {1, 1, 1}, 0.16);
+  AddStop(edge.get(), 1, {1, 1, 1}, 0.10);
   cairo_set_source(cr, edge.get());
   cairo_set_line_width(cr, 1);
   cairo_stroke(cr);
