@@ -93,6 +93,9 @@ std::optional<std::vector<std::string>> StringArray(JSCValue* value) {
 
 // Where the launcher's own pages are loaded from; the window.external script stays away from them.
 constexpr char kOwnPageUri[] = "about:blank";
+// The engine waits for a server's answer as long as the connection stays open; the player should
+// not.
+constexpr guint kAnswerTimeoutSeconds = 30;
 
 GdkRGBA Rgba(std::uint32_t rgb) {
   return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1.0};
@@ -120,6 +123,7 @@ class GtkWebView final : public WebView {
   }
 
   ~GtkWebView() override {
+    StopAnswerTimer();
     g_signal_handlers_disconnect_by_data(content_.get(), this);
     g_signal_handlers_disconnect_by_data(view_.get(), this);
     webkit_user_content_manager_unregister_script_message_handler(content_.get(), kMessageHandler);
@@ -246,6 +250,27 @@ class GtkWebView final : public WebView {
     });
   }
 
+  void StartAnswerTimer() {
+    StopAnswerTimer();
+    answerTimer_ = g_timeout_add_seconds(
+        kAnswerTimeoutSeconds,
+        [](gpointer data) {
+          auto* self = static_cast<GtkWebView*>(data);
+          self->answerTimer_ = 0;
+          const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->view_.get()));
+          self->ReportFailure(uri != nullptr ? uri : "",
+                              "no answer in " + std::to_string(kAnswerTimeoutSeconds) + " s");
+          webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(self->view_.get()));
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
+  void StopAnswerTimer() {
+    if (answerTimer_ != 0) g_source_remove(answerTimer_);
+    answerTimer_ = 0;
+  }
+
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
@@ -273,6 +298,7 @@ class GtkWebView final : public WebView {
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                                gpointer data) {
     auto* self = static_cast<GtkWebView*>(data);
+    self->StopAnswerTimer();
     // A load replaced by another, or stopped for the error status already reported, is no new
     // failure.
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -288,8 +314,10 @@ class GtkWebView final : public WebView {
     if (event == WEBKIT_LOAD_STARTED) {
       self->failed_ = false;
       if (self->loadingColour_) webkit_web_view_set_background_color(view, &*self->loadingColour_);
+      self->StartAnswerTimer();
       return;
     }
+    if (event == WEBKIT_LOAD_COMMITTED) self->StopAnswerTimer();
     if (event != WEBKIT_LOAD_FINISHED) return;
     // A loaded page without a background of its own shows white, as in any browser.
     const GdkRGBA white{1, 1, 1, 1};
@@ -311,6 +339,8 @@ class GtkWebView final : public WebView {
   // The current load failed; its end is no successful load.
   bool failed_ = false;
   std::optional<GdkRGBA> loadingColour_;
+  // Runs out when the server has not answered the page's request in time.
+  guint answerTimer_ = 0;
   const std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
