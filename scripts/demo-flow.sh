@@ -80,10 +80,15 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "the launcher window did not appear" >&2; exit 1; }
-sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The page is there once its area shows neither black (no frame from the engine yet) nor the
+# launcher's colour for a page that is loading; a busy machine takes a while.
+for _ in $(seq 80); do
+  pixel=$(import -window root -crop "1x1+$((X + 1000))+$((Y + 300))" txt:- 2>/dev/null | tail -1)
+  case "$pixel" in *"#000000"* | *"#0C0E14"*) sleep 0.25 ;; *) break ;; esac
+done
 shot launcher-page.png
 # Sign in through the page's form: the account field, then submit.
-eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + 873)) $((Y + 422)) click 1
 sleep 0.3
 xdotool type --delay 20 "demo-player"
