@@ -4,9 +4,13 @@
 #include "platform/backend.h"
 #include "platform/process.h"
 #include "platform/support_log.h"
+#include "update/download_setup.h"
 #include "window/gdiplus_app.h"
 
 int main(int argc, char** argv) {
+  // libcurl's set-up is not thread-safe: it comes before GTK, the support log and the update worker
+  // start threads of their own.
+  const bool downloads = SetUpDownloads();
   CGdiPlusApp& app = CGdiPlusApp::Instance();
   app.SetBackend(platform::CreateGtkBackend());
   LauncherSettings settings = LoadBuiltInSettings(platform::JoinCommandLine(argc, argv));
@@ -14,6 +18,11 @@ int main(int argc, char** argv) {
   // install itself there.
   if (const std::optional<std::string> folder = InstallFolder(settings)) {
     platform::OpenSupportLog(*folder + "/launcher.log");
+  }
+  if (!downloads) {
+    platform::Log("start: libcurl cannot be set up");
+    app.ShowStartupError();
+    platform::ExitProcess(0);
   }
   const int code = RunStartup(std::move(settings), app, DefaultStartupSteps());
   // A download may still be running on the worker thread: end at once, without tearing down the

@@ -14,6 +14,9 @@
 #include <utility>
 
 #include "platform/ascii_case.h"
+#include "platform/file_descriptor.h"
+#include "platform/utf8_text.h"
+#include "platform/whole_files.h"
 
 namespace platform {
 namespace {
@@ -85,34 +88,6 @@ std::string_view StripQuotes(std::string_view value) {
   return value;
 }
 
-// Counts code points by their lead bytes, so a cut never falls inside a UTF-8 sequence.
-std::string TruncateToCodePoints(std::string_view s, std::size_t maxChars) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const bool leadByte = (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
-    if (leadByte && count++ == maxChars) return std::string(s.substr(0, i));
-  }
-  return std::string(s);
-}
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now, so that a failing close can be reported.
-  bool Close() { return close(std::exchange(fd_, -1)) == 0; }
-
- private:
-  int fd_;
-};
-
 struct ExistingFile {
   std::string bytes;
   std::optional<mode_t> mode;  // set when the file exists
@@ -136,51 +111,6 @@ std::optional<ExistingFile> ReadExisting(const std::string& path) {
     if (n < 0 && errno != EINTR) return std::nullopt;
     if (n > 0) file.bytes.append(buffer, static_cast<std::size_t>(n));
   }
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno != EINTR) return false;
-    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Beside the target, so that the rename stays within one file system. Created with the target's
-// mode, or for a new file 0666 less the umask, like any file the player's programs create.
-std::optional<std::string> CreateTemporary(const std::string& path, mode_t mode, int& fd) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::uint64_t suffix = (std::uint64_t{random()} << 32) | random();
-    std::string name = path + ".tmp" + std::to_string(suffix);
-    fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd >= 0) return name;
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
-  int rawFd = -1;
-  const std::optional<std::string> temporary = CreateTemporary(path, mode.value_or(0666), rawFd);
-  if (!temporary) return false;
-  FileDescriptor fd(rawFd);
-  // The umask may have narrowed the mode the file had; an existing file keeps exactly its own.
-  bool written =
-      WriteAll(fd.get(), bytes) && (!mode || fchmod(fd.get(), *mode) == 0) && fsync(fd.get()) == 0;
-  written = fd.Close() && written;
-  if (!written || rename(temporary->c_str(), path.c_str()) != 0) {
-    unlink(temporary->c_str());
-    return false;
-  }
-  // Makes the rename itself durable; the new content is in place either way, so a failure here
-  // changes nothing for the caller.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  FileDescriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folderFd.valid()) fsync(folderFd.get());
-  return true;
 }
 
 // A line break in any of them, or '=' in the key, would change the file's structure; a key that
@@ -229,10 +159,10 @@ std::string ReadIniString(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& defaultValue,
                           std::size_t maxChars) {
   const std::optional<ExistingFile> file = ReadExisting(path);
-  if (!file) return TruncateToCodePoints(defaultValue, maxChars);
+  if (!file) return Utf8Prefix(defaultValue, maxChars);
   const KeyLocation at = Locate(file->bytes, Trim(section), Trim(key));
-  if (!at.value) return TruncateToCodePoints(defaultValue, maxChars);
-  return TruncateToCodePoints(StripQuotes(*at.value), maxChars);
+  if (!at.value) return Utf8Prefix(defaultValue, maxChars);
+  return Utf8Prefix(StripQuotes(*at.value), maxChars);
 }
 
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
@@ -243,7 +173,7 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
   std::optional<ExistingFile> file = ReadExisting(path);
   if (!file) return false;
   const std::string updated = WithValue(std::move(file->bytes), sectionName, keyName, value);
-  return ReplaceFile(path, updated, file->mode);
+  return WriteFileAtomically(path, updated, file->mode);
 }
 
 }  // namespace platform

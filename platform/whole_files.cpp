@@ -5,26 +5,38 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
+#include <random>
 #include <sstream>
+
+#include "platform/file_descriptor.h"
 
 namespace platform {
 namespace {
 
-// A descriptor to read from, closed when it goes out of scope.
-class ReadDescriptor {
- public:
-  explicit ReadDescriptor(int fd) : fd_(fd) {}
-  ~ReadDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  ReadDescriptor(const ReadDescriptor&) = delete;
-  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-  int get() const { return fd_; }
+  return true;
+}
 
- private:
-  int fd_;
-};
+// A name of our own beside the target, so that the rename stays within one file system.
+std::optional<std::string> CreateTemporary(const std::string& path, mode_t mode,
+                                           std::optional<FileDescriptor>& fd) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::uint64_t suffix = (std::uint64_t{random()} << 32) | random();
+    std::string name = path + ".tmp" + std::to_string(suffix);
+    fd.emplace(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+    if (fd->valid()) return name;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -34,12 +46,12 @@ bool IsFile(const std::string& path) {
 }
 
 bool MakeFolderTree(const std::string& path) {
-  if (path.empty()) return false;
-  if (IsFolder(path)) return true;
+  // Most calls find the folder made already; one look settles those.
+  if (path.empty() || IsFolder(path)) return !path.empty();
   const std::size_t slash = path.find_last_of('/');
+  // A level that cannot be made is left to the deepest one to report.
   if (slash != std::string::npos && slash > 0) MakeFolderTree(path.substr(0, slash));
-  ::mkdir(path.c_str(), 0755);
-  return IsFolder(path);
+  return MakeFolder(path) || IsFolder(path);
 }
 
 bool RemoveFile(const std::string& path) {
@@ -47,7 +59,7 @@ bool RemoveFile(const std::string& path) {
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions) {
-  ReadDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  const FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return false;
   std::optional<WritableFile> out = WritableFile::Create(to, permissions);
   if (!out) return false;
@@ -62,19 +74,28 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, Permissio
   return out->SetPermissions(permissions) && out->Close();
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& content,
-                         Permissions permissions) {
-  // A name of our own beside the target, so the rename stays on one file system.
-  std::string temporary = path + ".XXXXXX";
-  const int reserved = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (reserved < 0) return false;
-  ::close(reserved);
-  std::optional<WritableFile> out = WritableFile::Create(temporary, permissions);
-  const bool written = out && out->Write(content.data(), content.size()) &&
-                       out->SetPermissions(permissions) && out->Sync() && out->Close() &&
-                       ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!written) ::unlink(temporary.c_str());
-  return written;
+bool WriteFileAtomically(const std::string& path, std::string_view content,
+                         std::optional<Permissions> permissions) {
+  std::optional<FileDescriptor> fd;
+  const std::optional<std::string> temporary =
+      CreateTemporary(path, permissions.value_or(0666), fd);
+  if (!temporary) return false;
+  // The umask may have narrowed the bits asked for.
+  bool written = WriteAll(fd->get(), content) &&
+                 (!permissions || ::fchmod(fd->get(), *permissions) == 0) &&
+                 ::fsync(fd->get()) == 0;
+  written = fd->Close() && written;
+  if (!written || ::rename(temporary->c_str(), path.c_str()) != 0) {
+    ::unlink(temporary->c_str());
+    return false;
+  }
+  // Makes the rename itself durable; the new content is in place either way, so a failure here
+  // changes nothing for the caller.
+  const std::size_t slash = path.rfind('/');
+  const std::string folderPath = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const FileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) ::fsync(folder.get());
+  return true;
 }
 
 std::string ReadWholeFile(const std::string& path) {

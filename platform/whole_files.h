@@ -1,7 +1,9 @@
 // Whole-file operations for installing the launcher: copies, replacements and removals.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -14,10 +16,12 @@ bool MakeFolderTree(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Copies the file's bytes to `to`, replacing what is there, with the given permission bits.
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions);
-// Writes the content to a temporary file beside path and renames it into place, so that readers
-// see the old file or the new one, never half of one. Nothing changes when it fails.
-bool WriteFileAtomically(const std::string& path, const std::string& content,
-                         Permissions permissions);
+// Writes the content to a synced temporary file beside path and renames it into place, so that
+// readers see the old file or the new one, never half of one. Nothing changes when it fails. The
+// file gets exactly the given permission bits; without them, 0666 less the umask, like any file
+// the player's programs create.
+bool WriteFileAtomically(const std::string& path, std::string_view content,
+                         std::optional<Permissions> permissions);
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -4,11 +4,12 @@
 
 #include <utility>
 
+#include "platform/utf8_text.h"
 #include "res/image_loader.h"
 #include "ui/gdiplus_component_root.h"
-#include "ui/utf8_prefix.h"
 
-CGdiPlusComponent::CGdiPlusComponent(const std::string& name) : name_(Utf8Prefix(name, kMaxName)) {}
+CGdiPlusComponent::CGdiPlusComponent(const std::string& name)
+    : name_(platform::Utf8Prefix(name, kMaxName)) {}
 
 CGdiPlusComponent::~CGdiPlusComponent() {
   DestroyChildren();
@@ -46,7 +47,7 @@ void CGdiPlusComponent::SetImage(std::unique_ptr<platform::Image> image) {
 }
 
 void CGdiPlusComponent::SetText(const std::string& text) {
-  std::string cut = Utf8Prefix(text, kMaxText);
+  std::string cut = platform::Utf8Prefix(text, kMaxText);
   if (cut == text_) return;
   text_ = std::move(cut);
   Invalidate();
@@ -54,7 +55,7 @@ void CGdiPlusComponent::SetText(const std::string& text) {
 }
 
 void CGdiPlusComponent::SetFont(const std::string& family, std::int32_t pixelSize) {
-  std::string cut = Utf8Prefix(family, kMaxName);
+  std::string cut = platform::Utf8Prefix(family, kMaxName);
   if (cut == fontFamily_ && pixelSize == fontSize_) return;
   fontFamily_ = std::move(cut);
   fontSize_ = pixelSize;

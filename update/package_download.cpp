@@ -58,7 +58,6 @@ void LogTransfer(CURL* curl, const std::string& url, CURLcode transfer, const ch
 
 DownloadResult DownloadPackage(const std::string& url, const std::string& path,
                                long lowSpeedTimeSeconds, IUpdateListener& listener) {
-  curl_global_init(CURL_GLOBAL_ALL);
   // A handle that cannot be made fails the transfer below.
   std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
 

@@ -42,7 +42,7 @@ ZipResult ZipArchiveObject::describe(std::int32_t index, ZipEntryInfo* info) {
   if (const ZipResult result = reader_->readHeader(index, &header); result != ZR_OK) {
     return result;
   }
-  std::string name = CleanEntryName(DecodeEntryName(header.nameBytes));
+  std::string name = CleanEntryName(DecodeEntryName(header.nameBytes, header.utf8Name));
   if (!IsContainedName(name)) return ZR_NOFILE;
   const EntryAttributes attributes =
       MapEntryAttributes(header.versionMadeBy, header.externalAttributes);

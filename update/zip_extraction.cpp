@@ -2,8 +2,9 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/utf8_text.h"
+#include "platform/whole_files.h"
 #include "update/zip_archive_object.h"
-#include "update/zip_folders.h"
 #include "update/zip_path.h"
 
 ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& target) {
@@ -17,13 +18,13 @@ ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& 
   // A file's target counts as absolute by its folder part: a bare file name is relative.
   const bool absolute = IsAbsolutePath(directory ? std::string_view(target) : FolderPart(target));
   const std::string path = ToPlatformSeparators(absolute ? target : baseFolder_ + target);
-  if (CountCharacters(path) >= kZipMaxPathChars) return ZR_NOFILE;
+  if (platform::Utf8CharacterCount(path) >= kZipMaxPathChars) return ZR_NOFILE;
 
   // A folder that cannot be made (a file of that name is in the way) fails here, so that an empty
   // folder the game expects is not reported as extracted.
-  if (directory) return CreateFolderLevels(path) ? ZR_OK : ZR_NOFILE;
+  if (directory) return platform::MakeFolderTree(path) ? ZR_OK : ZR_NOFILE;
   // A folder that could not be made shows up as a file that cannot be created.
-  CreateFolderLevels(std::string(FolderPart(path)));
+  platform::MakeFolderTree(std::string(FolderPart(path)));
   return writeFile(index, info, path);
 }
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/code_page_936.h"
+#include "platform/utf8_text.h"
 #include "update/zip_path.h"
 
 namespace {
@@ -43,9 +45,19 @@ std::size_t WellFormedLength(std::string_view bytes, std::size_t* consumed) {
   return length == trail + 1 ? length : 0;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t consumed = 0;
+    if (WellFormedLength(bytes, &consumed) == 0) return false;
+    bytes.remove_prefix(consumed);
+  }
+  return true;
+}
+
 }  // namespace
 
-std::string DecodeEntryName(std::string_view bytes) {
+std::string DecodeEntryName(std::string_view bytes, bool utf8Flag) {
+  if (!utf8Flag && !IsValidUtf8(bytes)) return platform::DecodeCodePage936(bytes);
   std::string name;
   name.reserve(bytes.size());
   while (!bytes.empty()) {
@@ -64,7 +76,7 @@ std::string CleanEntryName(std::string name) {
   static constexpr std::array<std::string_view, 4> kParentSteps = {"\\..\\", "\\../", "/../",
                                                                    "/..\\"};
   for (;;) {
-    const std::size_t first = FirstCharacterLength(name);
+    const std::size_t first = platform::Utf8FirstCharacterLength(name);
     if (first < name.size() && name[first] == ':') {
       name.erase(0, first + 1);
       continue;

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
-// Decodes the name's bytes as UTF-8 whatever the archive's flags say; each maximal ill-formed
-// subsequence becomes U+FFFD.
-std::string DecodeEntryName(std::string_view bytes);
+// A name that is valid UTF-8 is taken as it is, whatever the entry's UTF-8 flag says: packages
+// made by tools that never set the flag rely on that. One that is not, from an entry without the
+// flag, was written by an archiver on a Chinese Windows system, in code page 936. Otherwise each
+// maximal ill-formed subsequence becomes U+FFFD.
+std::string DecodeEntryName(std::string_view bytes, bool utf8Flag);
 
 // Drops drive prefixes, leading separators and everything up to a parent step ("\..\", "\../",
 // "/../", "/..\", searched in that order), from the front, until none is left.

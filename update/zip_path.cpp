@@ -2,30 +2,12 @@
 
 #include <algorithm>
 
-namespace {
-
-bool IsContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-}  // namespace
-
-std::size_t FirstCharacterLength(std::string_view text) {
-  if (text.empty()) return 0;
-  std::size_t length = 1;
-  while (length < text.size() && length < 4 && IsContinuationByte(text[length])) ++length;
-  return length;
-}
-
-std::size_t CountCharacters(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
-}
+#include "platform/utf8_text.h"
 
 bool IsAbsolutePath(std::string_view path) {
   if (path.empty()) return false;
   if (IsPathSeparator(path[0])) return true;
-  const std::size_t first = FirstCharacterLength(path);
+  const std::size_t first = platform::Utf8FirstCharacterLength(path);
   return first < path.size() && path[first] == ':';
 }
 

@@ -9,12 +9,6 @@ inline bool IsPathSeparator(char c) {
   return c == '/' || c == '\\';
 }
 
-// Bytes of the first UTF-8 character of text; 0 for empty text.
-std::size_t FirstCharacterLength(std::string_view text);
-
-// Characters (code points) of UTF-8 text; each stray byte counts as one.
-std::size_t CountCharacters(std::string_view text);
-
 // Begins with a separator, or has ":" as its second character (a drive).
 bool IsAbsolutePath(std::string_view path);
 

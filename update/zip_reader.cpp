@@ -11,6 +11,7 @@ namespace {
 
 constexpr unsigned long kFlagEncrypted = 0x0001;
 constexpr unsigned long kFlagDataDescriptor = 0x0008;
+constexpr unsigned long kFlagUtf8Name = 0x0800;
 constexpr unsigned long kMethodStored = 0;
 
 // minizip looks for the end-of-central-directory record anywhere but at offset 0, which is where
@@ -91,6 +92,7 @@ ZipResult ZipReader::readHeader(std::int32_t index, ZipEntryHeader* header) {
   }
   if (info.size_filename >= sizeof name) return ZR_NOFILE;
   header->nameBytes.assign(name, info.size_filename);
+  header->utf8Name = (info.flag & kFlagUtf8Name) != 0;
   header->versionMadeBy = static_cast<std::uint32_t>(info.version);
   header->externalAttributes = static_cast<std::uint32_t>(info.external_fa);
   header->dosDateTime = static_cast<std::uint32_t>(info.dosDate);

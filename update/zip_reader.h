@@ -16,6 +16,7 @@
 // One entry's facts from its central-directory record and its local header.
 struct ZipEntryHeader {
   std::string nameBytes;
+  bool utf8Name = false;  // the general purpose flag's bit 11
   std::uint32_t versionMadeBy = 0;
   std::uint32_t externalAttributes = 0;
   std::uint32_t dosDateTime = 0;  // date in the upper, time in the lower 16 bits

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/support_log.h"
+#include "platform/utf8_text.h"
 #include "ui/gdiplus_component.h"
 #include "ui/gdiplus_progress_bar.h"
 #include "webview/gdiplus_web_browser.h"
@@ -16,14 +17,6 @@ namespace {
 
 // The game's platform builds its command line in a buffer of 512 characters.
 constexpr std::size_t kMaxCommandLineChars = 511;
-
-std::size_t CharacterCount(const std::string& utf8) {
-  std::size_t count = 0;
-  for (unsigned char c : utf8) {
-    if ((c & 0xC0) != 0x80) ++count;
-  }
-  return count;
-}
 
 }  // namespace
 
@@ -89,9 +82,9 @@ void CGdiPlusApp::StartGame(const std::string& loginResult) {
   const std::string folder = platform::CurrentDirectory().value_or("(unknown)");
   // A command line too long for the game's platform is refused rather than cut: a cut sign-in
   // result would only fail later, inside the game.
-  if (CharacterCount(commandLine) > kMaxCommandLineChars) {
+  if (platform::Utf8CharacterCount(commandLine) > kMaxCommandLineChars) {
     platform::Log("game %s not started: its command line is %zu characters long", gamePath.c_str(),
-                  CharacterCount(commandLine));
+                  platform::Utf8CharacterCount(commandLine));
     ShowStartupError();
     return;
   }

@@ -19,6 +19,7 @@
 #include "tests/support/http_server_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
+#include "update/download_setup.h"
 #include "update/package_download.h"
 #include "update/update_worker.h"
 #include "window/app_update_listener.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s package.zip [runs]\n", argv[0]);
     return 2;
   }
+  if (!SetUpDownloads()) return 1;
   const fs::path package = fs::absolute(argv[1]);
   const int runs = argc > 2 ? std::stoi(argv[2]) : 3;
   std::printf("package: %s, %.1f MB\n", package.filename().c_str(),

@@ -3,7 +3,6 @@
 
 #include "ui/image_mapping.h"
 #include "ui/rect.h"
-#include "ui/utf8_prefix.h"
 
 namespace {
 
@@ -60,18 +59,6 @@ TEST(MapPartToImageTest, UsesTheWholeBoundsAndTruncatingUnsignedArithmetic) {
   for (const Case& c : cases) {
     EXPECT_EQ(MapPartToImage(c.bounds, c.part, c.imageWidth, c.imageHeight), c.source);
   }
-}
-
-TEST(Utf8PrefixTest, CutsAtCodePointsNeverInsideASequence) {
-  struct Case {
-    std::string text;
-    std::size_t maxChars;
-    std::string expected;
-  } cases[] = {
-      {"abc", 5, "abc"},    {"abc", 2, "ab"}, {"宋体字", 2, "宋体"},
-      {"a宋😀b", 3, "a宋😀"}, {"😀😀", 1, "😀"},   {"abc", 0, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Utf8Prefix(c.text, c.maxChars), c.expected) << c.text;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/headless/headless_backend.h"
+#include "update/download_setup.h"
 #include "update/update_worker.h"
 #include "window/app_update_listener.h"
 #include "window/gdiplus_app.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
+  // As the launcher does, before any thread exists.
+  if (!SetUpDownloads()) return 4;
   CGdiPlusApp& app = CGdiPlusApp::Instance();
   app.SetBackend(std::make_unique<platform::HeadlessBackend>());
   app.SetGamePath(argv[6]);

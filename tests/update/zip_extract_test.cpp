@@ -21,6 +21,7 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 using zip_fixture::Entry;
 using zip_fixture::kHostDos;
+using zip_fixture::kUtf8NameFlag;
 using zip_fixture::ListTree;
 using zip_fixture::MadeBy;
 using zip_fixture::Text;
@@ -74,6 +75,21 @@ TEST_F(ZipExtractTest, MakesTheFoldersAndFilesOfEveryKindOfEntry) {
   EXPECT_EQ(ReadFile(game() / "temp/b.txt"), "b");
   EXPECT_EQ(Mode(game() / "mqtdr/game.exe"), S_IFREG | 0755u);
   EXPECT_EQ(OutsideGame(), Paths{});
+}
+
+// Archivers on a Chinese Windows system write names in code page 936 and leave the UTF-8 flag
+// clear. Read as UTF-8, both names below would be "mqtdr/????.txt", one file over the other.
+TEST_F(ZipExtractTest, NamesFromChineseWindowsArchiversAreReadInTheirCodePage) {
+  WriteZip(package(),
+           {{.name = "mqtdr/\xD3\xCE\xCF\xB7.txt", .data = "a", .versionMadeBy = MadeBy(kHostDos)},
+            {.name = "mqtdr/\xD6\xD0\xCE\xC4.txt", .data = "b", .versionMadeBy = MadeBy(kHostDos)},
+            {.name = "mqtdr/\xE6\x95\xB0\xE6\x8D\xAE.txt", .data = "c"},
+            {.name = "mqtdr/\xCA\xFD.txt", .data = "d", .flags = kUtf8NameFlag}});
+  ASSERT_EQ(ExtractAll(), ZR_OK);
+  EXPECT_EQ(ListTree(game()), (Paths{"mqtdr/", "mqtdr/游戏.txt", "mqtdr/中文.txt", "mqtdr/数据.txt",
+                                     "mqtdr/\xEF\xBF\xBD\xEF\xBF\xBD.txt"}));
+  EXPECT_EQ(ReadFile(game() / "mqtdr/游戏.txt"), "a");
+  EXPECT_EQ(ReadFile(game() / "mqtdr/中文.txt"), "b");
 }
 
 TEST_F(ZipExtractTest, KeepsPermissionBitsButMakesNoLinksOrSpecialFiles) {

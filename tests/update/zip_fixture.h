@@ -28,6 +28,7 @@ constexpr std::uint32_t UnixMode(std::uint32_t mode) {
 }
 constexpr std::uint32_t kHostDos = 0;
 constexpr std::uint32_t kHostUnix = 3;
+constexpr std::uint32_t kUtf8NameFlag = 0x0800;
 
 // 2021-06-15 12:30:00 as an MS-DOS date (upper 16 bits) and time (lower 16 bits).
 constexpr std::uint32_t kDosDateTime =
@@ -43,6 +44,8 @@ struct Entry {
   const char* password = nullptr;
   // When set, the data is written raw under this declared uncompressed size (and the real CRC-32).
   std::optional<std::uint64_t> declaredSize{};
+  // General purpose flags, such as kUtf8NameFlag.
+  std::uint32_t flags = 0;
 };
 
 inline std::string RawDeflate(const std::string& data) {
@@ -75,7 +78,7 @@ inline void WriteZip(const fs::path& path, const std::vector<Entry>& entries) {
                                       static_cast<uInt>(entry.localExtra.size()), nullptr, 0,
                                       nullptr, entry.method, entry.method == 0 ? 0 : 6, raw ? 1 : 0,
                                       -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, entry.password,
-                                      crc, entry.versionMadeBy, 0, 0),
+                                      crc, entry.versionMadeBy, entry.flags, 0),
               ZIP_OK);
     ASSERT_EQ(zipWriteInFileInZip(zip, payload.data(), static_cast<unsigned>(payload.size())),
               ZIP_OK);

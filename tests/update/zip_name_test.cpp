@@ -1,4 +1,4 @@
-// Entry names: UTF-8 decoding and the cleaning of drive letters, roots and parent steps.
+// Entry names: decoding and the cleaning of drive letters, roots and parent steps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,19 +27,34 @@ TEST(ZipNameCleaning, DropsDrivesRootsAndEverythingBeforeAParentStep) {
   for (const auto& [raw, cleaned] : cases) EXPECT_EQ(CleanEntryName(raw), cleaned) << raw;
 }
 
-TEST(ZipNameDecoding, TurnsEachIllFormedSequenceIntoOneReplacementCharacter) {
+TEST(ZipNameDecoding, ReadsUtf8FirstThenCodePage936ThenReplacesWhatFitsNeither) {
   const std::string r = "\xEF\xBF\xBD";
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"plain/name.txt", "plain/name.txt"},
-      {"\xE6\xB8\xB8\xE6\x88\x8F/\xF0\x9F\x8E\xAE", "\xE6\xB8\xB8\xE6\x88\x8F/\xF0\x9F\x8E\xAE"},
-      {"a\x80z", "a" + r + "z"},
-      {"\xE6\xB8/x", r + "/x"},                          // cut short: one character
-      {"\xC0\xAF", r + r},                               // overlong "/"
-      {"\xED\xA0\x80", r + r + r},                       // a surrogate
-      {"\xF4\x90\x80\x80", r + r + r + r},               // beyond U+10FFFF
-      {"\xD6\xD0\xCE\xC4.exe", r + r + r + r + ".exe"},  // GBK bytes, as some tools write them
+  const struct {
+    std::string bytes;
+    bool utf8Flag;
+    std::string decoded;
+  } cases[] = {
+      {"plain/name.txt", false, "plain/name.txt"},
+      {"\xE6\xB8\xB8\xE6\x88\x8F/\xF0\x9F\x8E\xAE", true, "游戏/🎮"},
+      // Valid UTF-8 stays UTF-8 without the flag too.
+      {"\xE6\xB8\xB8\xE6\x88\x8F/\xF0\x9F\x8E\xAE", false, "游戏/🎮"},
+      // With the flag, each maximal ill-formed subsequence is one replacement character.
+      {"a\x80z", true, "a" + r + "z"},
+      {"\xE6\xB8/x", true, r + "/x"},
+      {"\xC0\xAF", true, r + r},
+      {"\xED\xA0\x80", true, r + r + r},
+      {"\xF4\x90\x80\x80", true, r + r + r + r},
+      {"\xD6\xD0\xCE\xC4.exe", true, r + r + r + r + ".exe"},
+      // Without it, names that are not UTF-8 come from code page 936.
+      {"\xD6\xD0\xCE\xC4.exe", false, "中文.exe"},
+      {"mqtdr\\\xD3\xCE\xCF\xB7\xCA\xFD\xBE\xDD.txt", false, "mqtdr\\游戏数据.txt"},
+      // 0x80 is the euro sign there, as on Windows; 0xFF and a lead byte cut off are nothing.
+      {"\xD6\xD0\x80\xFF", false, "中€" + r},
+      {"a\xD6", false, "a" + r},
   };
-  for (const auto& [bytes, decoded] : cases) EXPECT_EQ(DecodeEntryName(bytes), decoded) << bytes;
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeEntryName(c.bytes, c.utf8Flag), c.decoded) << c.bytes << " " << c.utf8Flag;
+  }
 }
 
 TEST(ZipNameContainment, RefusesParentLevelsAndNul) {
