@@ -69,6 +69,8 @@ int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& 
     app.SetGamePath(settings.launcherDir + "/" + settings.gameRelativePath);
     app.SetCommandLine(settings.commandLine);
     app.Run();
+  } else {
+    platform::Log("the launcher window could not be made: no display to show it on");
   }
   return 0;
 }
