@@ -67,6 +67,12 @@ std::optional<std::size_t> ReadableFile::ReadAt(std::uint64_t offset, void* data
   return done;
 }
 
+std::optional<std::uint64_t> ReadableFile::Size() const {
+  struct stat status {};
+  if (::fstat(descriptor_, &status) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 std::optional<WritableFile> WritableFile::Create(const std::string& path, Permissions permissions) {
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
                                 static_cast<mode_t>(permissions & 07777));

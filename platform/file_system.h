@@ -29,6 +29,8 @@ class ReadableFile {
   // Reads up to size bytes from offset on. The count read falls short of size only at the end of
   // the file; nothing when the system reports an error.
   std::optional<std::size_t> ReadAt(std::uint64_t offset, void* data, std::size_t size) const;
+  // The file's size now; nothing when the system cannot tell.
+  std::optional<std::uint64_t> Size() const;
 
  private:
   explicit ReadableFile(int descriptor) : descriptor_(descriptor) {}

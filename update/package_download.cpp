@@ -23,9 +23,23 @@ struct FileClose {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-std::size_t WritePackage(char* data, std::size_t size, std::size_t count, void* file) {
+struct Transfer {
+  CURL* curl = nullptr;
+  std::FILE* file = nullptr;
+};
+
+// Redirects are not followed and error statuses carry an error page, not the package.
+bool IsSuccess(CURL* curl) {
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  return status >= 200 && status <= 299;
+}
+
+std::size_t WritePackage(char* data, std::size_t size, std::size_t count, void* context) {
+  const auto* transfer = static_cast<Transfer*>(context);
   // A short count makes libcurl fail the transfer.
-  return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
+  if (!IsSuccess(transfer->curl)) return 0;
+  return std::fwrite(data, size, count, transfer->file);
 }
 
 int ReportProgress(void* listener, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
@@ -72,7 +86,8 @@ DownloadResult DownloadPackage(const std::string& url, const std::string& path,
 
   curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, WritePackage);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, file.get());
+  Transfer transfer{curl.get(), file.get()};
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, ReportProgress);
@@ -87,9 +102,10 @@ DownloadResult DownloadPackage(const std::string& url, const std::string& path,
   char error[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
 
-  const CURLcode transfer = curl_easy_perform(curl.get());
+  const CURLcode result = curl_easy_perform(curl.get());
   // The last buffered bytes reach the file only now; losing them is a failed download.
   const bool closed = std::fclose(file.release()) == 0;
-  LogTransfer(curl.get(), url, transfer, error, closed);
-  return transfer == CURLE_OK && closed ? DownloadResult::kOk : DownloadResult::kTransferFailed;
+  LogTransfer(curl.get(), url, result, error, closed);
+  return result == CURLE_OK && closed && IsSuccess(curl.get()) ? DownloadResult::kOk
+                                                               : DownloadResult::kTransferFailed;
 }

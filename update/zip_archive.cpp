@@ -7,6 +7,7 @@
 #include "update/zip_attributes.h"
 #include "update/zip_name.h"
 #include "update/zip_path.h"
+#include "update/zip_source.h"
 #include "update/zip_times.h"
 
 ZipHandle::ZipHandle() = default;
@@ -37,28 +38,65 @@ ZipResult ZipArchiveObject::entryInfo(std::int32_t index, ZipEntryInfo* info) {
   return ZR_OK;
 }
 
+namespace {
+
+// Bit 11 of the general-purpose flags: the name is UTF-8.
+constexpr std::uint32_t kFlagUtf8Name = 0x0800;
+
+// The entry's cleaned name, and whether it is a folder. ZR_NOFILE for a name that would lead
+// outside the target folder.
+ZipResult NameOf(const ZipCentralEntry& central, std::string* name, EntryAttributes* attributes) {
+  *name = CleanEntryName(DecodeEntryName(central.nameBytes, (central.flags & kFlagUtf8Name) != 0));
+  if (!IsContainedName(*name)) return ZR_NOFILE;
+  *attributes = MapEntryAttributes(central.versionMadeBy, central.externalAttributes);
+  // Tools that write no directory attribute still end a folder's name with a separator.
+  if (!name->empty() && IsPathSeparator(name->back())) {
+    attributes->attributes |= kZipAttrDirectory;
+  }
+  return ZR_OK;
+}
+
+}  // namespace
+
 ZipResult ZipArchiveObject::describe(std::int32_t index, ZipEntryInfo* info) {
   ZipEntryHeader header;
   if (const ZipResult result = reader_->readHeader(index, &header); result != ZR_OK) {
     return result;
   }
-  std::string name = CleanEntryName(DecodeEntryName(header.nameBytes, header.utf8Name));
-  if (!IsContainedName(name)) return ZR_NOFILE;
-  const EntryAttributes attributes =
-      MapEntryAttributes(header.versionMadeBy, header.externalAttributes);
-  const EntryTimes times = ReadEntryTimes(header.dosDateTime, header.localExtraField);
+  std::string name;
+  EntryAttributes attributes;
+  if (const ZipResult result = NameOf(header.central, &name, &attributes); result != ZR_OK) {
+    return result;
+  }
+  const EntryTimes times = ReadEntryTimes(header.central.dosDateTime, header.localExtraField);
 
   info->index = index;
   info->attributes = attributes.attributes;
-  // Tools that write no directory attribute still end a folder's name with a separator.
-  if (!name.empty() && IsPathSeparator(name.back())) info->attributes |= kZipAttrDirectory;
   info->name = std::move(name);
   info->unixMode = attributes.unixMode;
-  info->compressedSize = static_cast<std::int64_t>(header.compressedSize);
-  info->uncompressedSize = static_cast<std::int64_t>(header.uncompressedSize);
+  info->compressedSize = static_cast<std::int64_t>(header.central.compressedSize);
+  info->uncompressedSize = static_cast<std::int64_t>(header.central.uncompressedSize);
   info->accessTime = times.access;
   info->creationTime = times.creation;
   info->writeTime = times.write;
+  return ZR_OK;
+}
+
+ZipResult ZipArchiveObject::directoryEntry(std::int32_t index, ZipDirectoryEntry* entry) const {
+  ZipCentralEntry central;
+  if (const ZipResult result = reader_->readCentral(index, &central); result != ZR_OK) {
+    return result;
+  }
+  if (central.nameBytes.size() >= kZipMaxPathChars) return ZR_NOFILE;
+  EntryAttributes attributes;
+  if (const ZipResult result = NameOf(central, &entry->name, &attributes); result != ZR_OK) {
+    return result;
+  }
+  entry->directory = (attributes.attributes & kZipAttrDirectory) != 0;
+  entry->crc = central.crc;
+  entry->compressedSize = central.compressedSize;
+  entry->uncompressedSize = central.uncompressedSize;
+  entry->localHeaderOffset = central.localHeaderOffset;
   return ZR_OK;
 }
 
@@ -82,8 +120,12 @@ ZipResult CheckHandle(const ZipHandle* handle) {
 namespace ZipArchive {
 
 ZipHandle* open(const std::string& path, const char* password) {
+  return open(ZipFileSource::Open(path), password);
+}
+
+ZipHandle* open(std::unique_ptr<ZipSource> source, const char* password) {
   std::string baseFolder = BaseFolder();
-  std::unique_ptr<ZipReader> reader = ZipReader::Open(path);
+  std::unique_ptr<ZipReader> reader = ZipReader::Open(std::move(source));
   if (!reader) return nullptr;
   auto handle = std::make_unique<ZipHandle>();
   handle->kind = kZipHandleReading;
@@ -105,6 +147,17 @@ ZipResult entryInfo(ZipHandle* handle, std::int32_t index, ZipEntryInfo* info) {
 ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target) {
   if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
   return handle->archive->extractEntry(index, target);
+}
+
+ZipResult directoryEntry(ZipHandle* handle, std::int32_t index, ZipDirectoryEntry* entry) {
+  if (entry == nullptr) return ZR_ARGS;
+  if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
+  return handle->archive->directoryEntry(index, entry);
+}
+
+ZipResult extractFolder(ZipHandle* handle, std::int32_t index, const std::string& target) {
+  if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
+  return handle->archive->extractFolder(index, target);
 }
 
 ZipResult close(ZipHandle* handle) {

@@ -1,4 +1,4 @@
-// Turns a zip archive on disk into files and folders, one entry at a time, on minizip.
+// Turns a zip archive into files and folders, one entry at a time.
 #pragma once
 
 #include <cstddef>
@@ -45,10 +45,22 @@ struct ZipEntryInfo {
   std::uint32_t unixMode = 0;  // permission bits (0777) of entries made on Unix; 0 otherwise
 };
 
+// What the central directory alone says of an entry. Its local header is not read, so this is known
+// before the entry's bytes have arrived.
+struct ZipDirectoryEntry {
+  std::string name;  // cleaned as entryInfo cleans it
+  bool directory = false;
+  std::uint32_t crc = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t uncompressedSize = 0;
+  std::uint64_t localHeaderOffset = 0;
+};
+
 // What every operation checks first: the kind tag says what the handle holds.
 constexpr std::uint32_t kZipHandleReading = 1;  // an archive opened for reading
 
 class ZipArchiveObject;
+class ZipSource;
 
 struct ZipHandle {
   ZipHandle();
@@ -62,12 +74,19 @@ namespace ZipArchive {
 // Null when the file cannot be opened or is not a zip archive. password may be null. Relative
 // targets are later taken from the current folder of this moment.
 ZipHandle* open(const std::string& path, const char* password);
+// The same for an archive that is not (or not wholly) a file of its own.
+ZipHandle* open(std::unique_ptr<ZipSource> source, const char* password);
 // index -1 reports the number of entries in info->index. Entry names that would lead outside the
 // target folder (a ".." level, a NUL) or are 260 bytes or longer give ZR_NOFILE.
 ZipResult entryInfo(ZipHandle* handle, std::int32_t index, ZipEntryInfo* info);
 // "\" and "/" both separate folder levels in target. A target holding a ".." level, or whose full
 // path has kZipMaxPathChars characters or more, gives ZR_NOFILE and writes nothing.
 ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target);
+// The central record of entry index; names are refused as entryInfo refuses them.
+ZipResult directoryEntry(ZipHandle* handle, std::int32_t index, ZipDirectoryEntry* entry);
+// Makes the folders of a folder entry as extractEntry does, from its central record alone.
+// ZR_ARGS for a file entry.
+ZipResult extractFolder(ZipHandle* handle, std::int32_t index, const std::string& target);
 // Frees the handle.
 ZipResult close(ZipHandle* handle);
 

@@ -8,7 +8,7 @@ ZipEntryStream::~ZipEntryStream() {
   if (inflaterReady_) inflateEnd(&inflater_);
 }
 
-ZipResult ZipEntryStream::begin(const platform::ReadableFile& archive, const ZipEntryData& entry,
+ZipResult ZipEntryStream::begin(const ZipSource& archive, const ZipEntryData& entry,
                                 const char* password) {
   archive_ = &archive;
   entry_ = entry;
@@ -40,7 +40,7 @@ ZipResult ZipEntryStream::begin(const platform::ReadableFile& archive, const Zip
 
 ZipResult ZipEntryStream::readRaw(unsigned char* bytes, std::size_t size) {
   const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(size, rawLeft_));
-  const std::optional<std::size_t> got = archive_->ReadAt(rawOffset_, bytes, want);
+  const std::optional<std::size_t> got = archive_->readAt(rawOffset_, bytes, want);
   // An archive file that ends inside the data: it ended before its end.
   if (!got || *got != want) return failure();
   rawOffset_ += want;

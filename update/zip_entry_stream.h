@@ -10,9 +10,9 @@
 #include <optional>
 #include <span>
 
-#include "platform/file_system.h"
 #include "update/zip_archive.h"
 #include "update/zip_cipher.h"
+#include "update/zip_source.h"
 
 // Where an entry's data lies and what it must come to.
 struct ZipEntryData {
@@ -34,8 +34,7 @@ class ZipEntryStream {
 
   // Starts on an entry. ZR_PASSWORD when it is encrypted and the password is null or fails the
   // header's check; ZR_FLATE when a stored entry's two sizes disagree.
-  ZipResult begin(const platform::ReadableFile& archive, const ZipEntryData& entry,
-                  const char* password);
+  ZipResult begin(const ZipSource& archive, const ZipEntryData& entry, const char* password);
   // Fills out as far as the data goes; *count is 0 once the entry ended. Bytes past the declared
   // size are never handed out: they fail the entry.
   ZipResult read(std::span<unsigned char> out, std::size_t* count);
@@ -53,7 +52,7 @@ class ZipEntryStream {
   // password: the header's one check byte lets 1 in 256 wrong passwords through.
   ZipResult failure() const { return entry_.encrypted ? ZR_PASSWORD : ZR_FLATE; }
 
-  const platform::ReadableFile* archive_ = nullptr;
+  const ZipSource* archive_ = nullptr;
   ZipEntryData entry_;
   std::optional<ZipDecryptor> decryptor_;
   z_stream inflater_{};

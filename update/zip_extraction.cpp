@@ -12,20 +12,36 @@ ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& 
   ZipEntryInfo info;
   if (const ZipResult result = entryInfo(index, &info); result != ZR_OK) return result;
 
-  // Nothing is written outside the folder the caller names, whatever the target says.
-  if (target.find('\0') != std::string::npos || HasParentLevel(target)) return ZR_NOFILE;
   const bool directory = (info.attributes & kZipAttrDirectory) != 0;
-  // A file's target counts as absolute by its folder part: a bare file name is relative.
-  const bool absolute = IsAbsolutePath(directory ? std::string_view(target) : FolderPart(target));
-  const std::string path = ToPlatformSeparators(absolute ? target : baseFolder_ + target);
-  if (platform::Utf8CharacterCount(path) >= kZipMaxPathChars) return ZR_NOFILE;
-
+  std::string path;
+  if (const ZipResult result = resolveTarget(target, directory, &path); result != ZR_OK) {
+    return result;
+  }
   // A folder that cannot be made (a file of that name is in the way) fails here, so that an empty
   // folder the game expects is not reported as extracted.
   if (directory) return platform::MakeFolderTree(path) ? ZR_OK : ZR_NOFILE;
   // A folder that could not be made shows up as a file that cannot be created.
   platform::MakeFolderTree(std::string(FolderPart(path)));
   return writeFile(index, info, path);
+}
+
+ZipResult ZipArchiveObject::extractFolder(std::int32_t index, const std::string& target) {
+  ZipDirectoryEntry entry;
+  if (const ZipResult result = directoryEntry(index, &entry); result != ZR_OK) return result;
+  if (!entry.directory) return ZR_ARGS;
+  std::string path;
+  if (const ZipResult result = resolveTarget(target, true, &path); result != ZR_OK) return result;
+  return platform::MakeFolderTree(path) ? ZR_OK : ZR_NOFILE;
+}
+
+ZipResult ZipArchiveObject::resolveTarget(const std::string& target, bool directory,
+                                          std::string* path) const {
+  // Nothing is written outside the folder the caller names, whatever the target says.
+  if (target.find('\0') != std::string::npos || HasParentLevel(target)) return ZR_NOFILE;
+  // A file's target counts as absolute by its folder part: a bare file name is relative.
+  const bool absolute = IsAbsolutePath(directory ? std::string_view(target) : FolderPart(target));
+  *path = ToPlatformSeparators(absolute ? target : baseFolder_ + target);
+  return platform::Utf8CharacterCount(*path) >= kZipMaxPathChars ? ZR_NOFILE : ZR_OK;
 }
 
 ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& info,

@@ -1,5 +1,5 @@
-// One archive file: minizip walks its central directory and checks each local header; the entry
-// data is read straight from the file by ZipEntryStream.
+// One archive: its end records and central directory read strictly (zip64 included), each entry's
+// local header checked against its central record, and entry data read by ZipEntryStream.
 #pragma once
 
 #include <cstddef>
@@ -9,33 +9,34 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "update/zip_archive.h"
+#include "update/zip_central_entry.h"
+#include "update/zip_end_records.h"
 #include "update/zip_entry_stream.h"
+#include "update/zip_source.h"
 
 // One entry's facts from its central-directory record and its local header.
 struct ZipEntryHeader {
-  std::string nameBytes;
-  bool utf8Name = false;  // the general purpose flag's bit 11
-  std::uint32_t versionMadeBy = 0;
-  std::uint32_t externalAttributes = 0;
-  std::uint32_t dosDateTime = 0;  // date in the upper, time in the lower 16 bits
-  std::uint64_t compressedSize = 0;
-  std::uint64_t uncompressedSize = 0;
+  ZipCentralEntry central;
   std::vector<unsigned char> localExtraField;
 };
 
 class ZipReader {
  public:
-  // Null when the file cannot be opened or is no zip archive.
-  static std::unique_ptr<ZipReader> Open(const std::string& path);
+  // Null when the source holds no zip archive: no end records that agree with each other, or a
+  // central directory that does not hold exactly the records they announce.
+  static std::unique_ptr<ZipReader> Open(std::unique_ptr<ZipSource> source);
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
 
-  std::int32_t count() const { return count_; }
+  std::int32_t count() const { return static_cast<std::int32_t>(records_.size()); }
+  const ZipDirectoryPlace& directory() const { return place_; }
 
-  // index must lie in [0, count). Names of kZipMaxPathChars bytes or more give ZR_NOFILE.
+  // The central record alone; index must lie in [0, count).
+  ZipResult readCentral(std::int32_t index, ZipCentralEntry* entry) const;
+  // The central record and the local header. Names of kZipMaxPathChars bytes or more give
+  // ZR_NOFILE.
   ZipResult readHeader(std::int32_t index, ZipEntryHeader* header);
 
   // Opens entry index for reading, decrypting with password when it is not null.
@@ -47,21 +48,12 @@ class ZipReader {
   ZipResult closeEntry();
 
  private:
-  struct ArchiveCloser {
-    void operator()(void* file) const;
-  };
-  using Archive = std::unique_ptr<void, ArchiveCloser>;
+  ZipReader(std::unique_ptr<ZipSource> source, const ZipDirectoryPlace& place,
+            std::vector<std::uint64_t> records);
 
-  ZipReader(Archive archive, platform::ReadableFile file, std::int32_t count);
-  ZipResult moveTo(std::int32_t index);
-  // Checks the current entry's local header against its central record (raw, so no password and
-  // no decompression is involved) and leaves minizip's entry open for reading where its data is.
-  ZipResult openLocalHeader();
-
-  Archive archive_;  // null for an archive without entries
-  platform::ReadableFile file_;
-  std::int32_t count_ = 0;
-  std::int32_t current_ = -1;  // minizip's current entry; -1 when unknown
+  std::unique_ptr<ZipSource> source_;
+  ZipDirectoryPlace place_;
+  std::vector<std::uint64_t> records_;  // where each central record starts
   ZipEntryStream stream_;
   bool entryOpen_ = false;
 };

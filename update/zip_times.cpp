@@ -4,13 +4,9 @@
 #include <ctime>
 #include <utility>
 
-namespace {
+#include "update/zip_bytes.h"
 
-std::uint32_t ReadLittleEndian(std::span<const unsigned char> bytes) {
-  std::uint32_t value = 0;
-  for (std::size_t i = bytes.size(); i-- > 0;) value = (value << 8) | bytes[i];
-  return value;
-}
+namespace {
 
 constexpr unsigned char kFlagWrite = 0x01;
 constexpr unsigned char kFlagAccess = 0x02;

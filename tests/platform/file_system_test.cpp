@@ -90,6 +90,7 @@ TEST(FileSystem, FoldersQueriesAndReading) {
   EXPECT_EQ(file->ReadAt(6, buffer, sizeof buffer), 4u);
   EXPECT_EQ(std::string(buffer, 4), "6789");
   EXPECT_EQ(file->ReadAt(10, buffer, sizeof buffer), 0u);
+  EXPECT_EQ(file->Size(), 10u);
   EXPECT_FALSE(platform::ReadableFile::Open((dir / "missing").string()));
 
   EXPECT_EQ(platform::CurrentDirectory(), fs::current_path().string());

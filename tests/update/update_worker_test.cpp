@@ -310,11 +310,9 @@ TEST_P(UpdateWorkerFaultTest, FailsWithItsTextAndKeepsTheVersion) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, UpdateWorkerFaultTest,
     testing::Values(
-        // Error pages and redirects are stored as they come and fail as archives.
-        FaultCase{"NotFound", "status/404", "解压失败，请重启电脑再试",
-                  "<html><body><h1>404 Not Found</h1></body></html>"},
-        FaultCase{"Redirect", "redirect", "解压失败，请重启电脑再试",
-                  "<html><body>Moved to /moved</body></html>"},
+        // Error pages and redirects are not the package: the download failed.
+        FaultCase{"NotFound", "status/404", "下载失败,请稍后重试", ""},
+        FaultCase{"Redirect", "redirect", "下载失败,请稍后重试", ""},
         FaultCase{"NotAZip", "files/not-a-zip.txt", "解压失败，请重启电脑再试", "plain text"},
         FaultCase{"Refused", nullptr, "下载失败,请稍后重试", nullptr},
         FaultCase{"Stall", "stall", "下载失败,请稍后重试", nullptr},
@@ -371,8 +369,9 @@ TEST_F(UpdateWorkerProcessTest, FinishedUpdateStartsTheGame) {
 }
 
 TEST_F(UpdateWorkerProcessTest, FailureShowsItsTextThenExitsWithZero) {
+  WriteFile(servedDir_ / "not-a-zip.txt", "plain text");
   FaultServer server(servedDir_);
-  for (const auto& [path, text] : {std::pair{"status/404", "解压失败，请重启电脑再试"},
+  for (const auto& [path, text] : {std::pair{"files/not-a-zip.txt", "解压失败，请重启电脑再试"},
                                    std::pair{"reset", "下载失败,请稍后重试"}}) {
     auto launcher = StartLauncher(server.Url(path));
     const auto [exitCode, output] = Finish(*launcher);

@@ -1,0 +1,33 @@
+// The records at an archive's end that say where its central directory lies: the end record, and
+// for zip64 archives the zip64 end record and its locator in front of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// Enough of an archive's end for the end record with the longest comment and the zip64 records.
+constexpr std::size_t kZipTailSize = 22 + 65535 + 20 + 56;
+
+struct ZipDirectoryPlace {
+  std::uint64_t offset = 0;  // of the first central-directory record
+  std::uint64_t size = 0;
+  std::uint64_t count = 0;
+};
+
+struct ZipEndRecords {
+  enum class Status {
+    kFound,
+    kNeedMore,  // a zip64 record lies before the tail: read the tail again from needFrom
+    kNotAnArchive,
+  };
+  Status status = Status::kNotAnArchive;
+  ZipDirectoryPlace place;
+  std::uint64_t needFrom = 0;
+};
+
+// tail holds the archive's last bytes, from tailOffset to the end. An end record counts only when
+// its comment reaches exactly to the end and everything it says agrees: the zip64 records where
+// its locator points, and a central directory that ends right where the end records begin. So the
+// bytes of a signature inside a name or a comment are never taken for a record.
+ZipEndRecords FindEndRecords(std::span<const unsigned char> tail, std::uint64_t tailOffset);
