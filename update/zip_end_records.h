@@ -8,6 +8,8 @@
 
 // Enough of an archive's end for the end record with the longest comment and the zip64 records.
 constexpr std::size_t kZipTailSize = 22 + 65535 + 20 + 56;
+// The zip64 end record may carry extensible data; a tail longer than this is no package of ours.
+constexpr std::uint64_t kZipMaxTailSize = kZipTailSize + (1 << 20);
 
 struct ZipDirectoryPlace {
   std::uint64_t offset = 0;  // of the first central-directory record

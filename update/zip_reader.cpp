@@ -11,8 +11,6 @@ constexpr std::uint32_t kFlagEncrypted = 0x0001;
 constexpr std::uint32_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint32_t kMethodStored = 0;
 constexpr std::uint32_t kMethodDeflated = 8;
-// The zip64 end record may carry extensible data; more than this is no package of ours.
-constexpr std::uint64_t kMaxTailSize = kZipTailSize + (1 << 20);
 constexpr std::size_t kSmallestCentralRecord = 46;
 
 std::optional<ZipDirectoryPlace> FindDirectory(const ZipSource& source) {
@@ -24,7 +22,7 @@ std::optional<ZipDirectoryPlace> FindDirectory(const ZipSource& source) {
     const ZipEndRecords records = FindEndRecords(tail, tailOffset);
     if (records.status == ZipEndRecords::Status::kFound) return records.place;
     if (records.status != ZipEndRecords::Status::kNeedMore || records.needFrom >= tailOffset ||
-        size - records.needFrom > kMaxTailSize) {
+        size - records.needFrom > kZipMaxTailSize) {
       return std::nullopt;
     }
     tailOffset = records.needFrom;

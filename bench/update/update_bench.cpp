@@ -20,7 +20,6 @@
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
 #include "update/download_setup.h"
-#include "update/package_download.h"
 #include "update/update_worker.h"
 #include "window/app_update_listener.h"
 #include "window/gdiplus_app.h"
@@ -104,7 +103,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
   };
   const std::string packagePath = (dir / "download.zip").string();
-  std::vector<double> curl, unzip, peer, download, update;
+  std::vector<double> curl, unzip, peer, update;
   ExitOnFailure listener;
   for (int run = 0; run < runs; ++run) {
     fresh();
@@ -117,31 +116,19 @@ int main(int argc, char** argv) {
     const int expectedFiles = CountFiles(dir);
 
     fresh();
-    download.push_back(Seconds([&] {
-      WithMessageLoop([&] {
-        if (DownloadPackage(url, packagePath, 30, listener) != DownloadResult::kOk) {
-          listener.OnFailed("download");
-        }
-      });
-    }));
-
-    fresh();
     const UpdateJob job{url, dir.string(), (dir / "config.ini").string(), "0.0.2"};
     update.push_back(Seconds([&] { WithMessageLoop([&] { RunUpdateWorker(job, listener); }); }));
     if (CountFiles(dir) != expectedFiles) {
       std::fprintf(stderr, "the update left %d files, unzip %d\n", CountFiles(dir), expectedFiles);
       return 1;
     }
-    std::printf(
-        "run %d: curl %.3f s + unzip %.3f s = %.3f s | worker download %.3f s, "
-        "whole update %.3f s\n",
-        run + 1, curl.back(), unzip.back(), peer.back(), download.back(), update.back());
+    std::printf("run %d: curl %.3f s + unzip %.3f s = %.3f s | whole update %.3f s\n", run + 1,
+                curl.back(), unzip.back(), peer.back(), update.back());
   }
   const auto best = [](const std::vector<double>& times) {
     return *std::min_element(times.begin(), times.end());
   };
   std::printf("whole update / (curl -o + unzip -o -q): %.3f (goal <= 1.05)\n",
               best(update) / best(peer));
-  std::printf("download / curl -o: %.3f (goal <= 1.02)\n", best(download) / best(curl));
   return 0;
 }

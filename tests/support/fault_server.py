@@ -14,15 +14,27 @@ connections, and serves until it is killed. Each connection gets one response, t
       rate=<bytes/s>     send no faster than this
       chunk=<bytes>      bytes per write (default 16384); with rate, a pause after each write
       nolength=1         no Content-Length: the body ends when the connection closes
+  /ranged/<name>         the file <name> under --root, honouring one byte range ("a-b", "a-" or
+                         "-n") as 206 with ETag "v1", and from request number `after` (counted from
+                         0 per path and query, default 0) on misbehaving as `fault` says:
+      fault=range        a Content-Range one byte off what was asked
+      fault=norange      206 without a Content-Range
+      fault=short        half the range, then a normal close
+      fault=whole        200 with the whole file
+      fault=status       500
+      fault=etag         ETag "v2"
 """
 
 import argparse
+import collections
 import os
+import re
 import select
 import socket
 import socketserver
 import struct
 import sys
+import threading
 import time
 import urllib.parse
 
@@ -33,8 +45,10 @@ STALL_SECONDS = 30
 class Handler(socketserver.StreamRequestHandler):
     def handle(self):
         request_line = self.rfile.readline(65537).decode("latin-1")
-        while self.rfile.readline(65537) not in (b"\r\n", b"\n", b""):
-            pass
+        headers = {}
+        while (line := self.rfile.readline(65537)) not in (b"\r\n", b"\n", b""):
+            name, _, value = line.decode("latin-1").partition(":")
+            headers[name.strip().lower()] = value.strip()
         parts = request_line.split()
         if len(parts) < 2:
             return
@@ -63,6 +77,8 @@ class Handler(socketserver.StreamRequestHandler):
             self.connection.close()
         elif path.startswith("/files/"):
             self.send_file(path[len("/files/"):], query)
+        elif path.startswith("/ranged/"):
+            self.send_range(path[len("/ranged/"):], query, request_line.split()[1], headers)
         else:
             self.send(404, "Not Found", b"unknown path", content_type="text/plain")
 
@@ -78,11 +94,49 @@ class Handler(socketserver.StreamRequestHandler):
         self.head(status, reason, len(body), content_type, extra)
         self.wfile.write(body)
 
-    def send_file(self, name, query):
+    def file_path(self, name):
         root = os.path.realpath(self.server.root)
         file_path = os.path.realpath(os.path.join(root, urllib.parse.unquote(name)))
         if not file_path.startswith(root + os.sep) or not os.path.isfile(file_path):
             self.send(404, "Not Found", b"no such file", content_type="text/plain")
+            return None
+        return file_path
+
+    def send_range(self, name, query, target, headers):
+        file_path = self.file_path(name)
+        if file_path is None:
+            return
+        with self.server.lock:
+            number = self.server.requests[target]
+            self.server.requests[target] += 1
+        fault = query.get("fault") if number >= int(query.get("after", 0)) else None
+        with open(file_path, "rb") as source:
+            data = source.read()
+        size = len(data)
+        match = re.fullmatch(r"bytes=(\d*)-(\d*)", headers.get("range", ""))
+        if fault == "status":
+            self.send(500, "Internal Server Error", b"failed", content_type="text/plain")
+            return
+        if match is None or fault == "whole":
+            self.head(200, "OK", size, extra=['ETag: "v1"'])
+            self.wfile.write(data)
+            return
+        first, last = match.groups()
+        if first == "":
+            first, last = max(0, size - int(last)), size - 1
+        else:
+            first, last = int(first), min(size - 1, int(last)) if last else size - 1
+        body = data[first:last + 1]
+        shown = first + 1 if fault == "range" else first
+        extra = [f'ETag: "{"v2" if fault == "etag" else "v1"}"']
+        if fault != "norange":
+            extra.append(f"Content-Range: bytes {shown}-{last}/{size}")
+        self.head(206, "Partial Content", len(body), extra=extra)
+        self.wfile.write(body[:len(body) // 2] if fault == "short" else body)
+
+    def send_file(self, name, query):
+        file_path = self.file_path(name)
+        if file_path is None:
             return
         rate = float(query.get("rate", 0))
         chunk = int(query.get("chunk", 16384))
@@ -119,6 +173,8 @@ def main():
     args = parser.parse_args()
     with Server(("127.0.0.1", 0), Handler) as server:
         server.root = args.root
+        server.requests = collections.Counter()
+        server.lock = threading.Lock()
         print(f"PORT {server.server_address[1]}", flush=True)
         server.serve_forever()
 

@@ -6,6 +6,8 @@
 //   short           a Content-Length, then half the body and a normal close
 //   reset           a Content-Length, then part of the body and a connection reset
 //   files/<name>    a file under root; query rate=<bytes/s>, chunk=<bytes per write>, nolength=1
+//   ranged/<name>   a file under root with byte ranges; query fault=range|norange|short|whole|
+//                   status|etag from request number after=<n> on (see fault_server.py)
 #pragma once
 
 #include <cstdint>

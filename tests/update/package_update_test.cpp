@@ -1,0 +1,259 @@
+// Updates from a server that honours byte ranges: release 1 installed, then release 2 (a few
+// entries changed, one added, the rest the same at other offsets) fetched in part, counted by
+// nginx's access log; damaged files, killed updates, a package replaced between runs, and the
+// faults of ranges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/http_fault_server.h"
+#include "tests/support/nginx_server.h"
+#include "tests/support/temp_dir.h"
+#include "tests/update/update_fixture.h"
+#include "update/byte_spans.h"
+#include "update/zip_end_records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FaultServer;
+using testing_support::NginxServer;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+using update_fixture::kNewVersion;
+using update_fixture::kOldVersion;
+using update_fixture::Noise;
+using update_fixture::PackageEntry;
+using update_fixture::RecordingListener;
+using update_fixture::Tree;
+using update_fixture::UpdateWorkerProcessTest;
+using update_fixture::WritePackage;
+using Files = std::map<std::string, std::string>;
+
+constexpr std::size_t kEntrySize = 100 * 1024;
+
+// 24 files of noise (so compressed size is about size), a folder, an executable and a text.
+std::vector<PackageEntry> Release1() {
+  std::vector<PackageEntry> entries = {{"mqtdr/", "", 0755},
+                                       {"mqtdr/game.exe", "#!/bin/sh\n", 0755}};
+  for (unsigned part = 0; part < 24; ++part) {
+    entries.push_back({"data/part" + std::to_string(part) + ".bin", Noise(kEntrySize, part)});
+  }
+  entries.push_back({"readme.txt", "release notes"});
+  return entries;
+}
+
+// Three entries changed (one of them to the same size), one added in the middle.
+std::vector<PackageEntry> Release2() {
+  std::vector<PackageEntry> entries = Release1();
+  entries[2 + 3].content = Noise(kEntrySize, 103);
+  entries[2 + 11].content = Noise(kEntrySize - 10000, 111);
+  entries[2 + 19].content = Noise(kEntrySize, 119);
+  entries.insert(entries.begin() + 2 + 15, {"data/new.bin", Noise(kEntrySize / 2, 200)});
+  return entries;
+}
+constexpr std::size_t kRelease2ChangedBytes = 3 * kEntrySize - 10000 + kEntrySize / 2;
+
+// Bytes nginx sent, from its access log.
+std::uint64_t SentBytes(const NginxServer& nginx) {
+  std::ifstream log(nginx.AccessLog());
+  static const std::regex kStatusAndBytes("\" (\\d{3}) (\\d+) \"");
+  std::uint64_t sent = 0;
+  std::smatch match;
+  for (std::string line; std::getline(log, line);) {
+    if (std::regex_search(line, match, kStatusAndBytes)) sent += std::stoull(match[2]);
+  }
+  return sent;
+}
+
+class PackageUpdateTest : public UpdateWorkerProcessTest {
+ protected:
+  void SetUp() override {
+    UpdateWorkerProcessTest::SetUp();
+    WritePackage(servedDir_ / "release1.zip", Release1());
+    WritePackage(servedDir_ / "release2.zip", Release2());
+  }
+
+  void Serve(const std::string& release) {
+    fs::copy_file(servedDir_ / release, servedDir_ / "client.zip",
+                  fs::copy_options::overwrite_existing);
+  }
+
+  void ForgetVersion() const { WriteFile(configPath_, "[Launcher]\nDownloadedVersion=0.0.1\n"); }
+
+  // What a fresh install of a release leaves, by the whole download from a server without ranges.
+  Files Installed(const std::string& release) {
+    const fs::path dir = temp_ / ("fresh-" + release);
+    fs::create_directories(dir);
+    FaultServer plain(servedDir_);
+    RecordingListener listener(dir / "config.ini");
+    RunUpdateWorker({plain.Url("files/" + release), dir.string(), (dir / "config.ini").string(),
+                     kNewVersion, 1},
+                    listener);
+    EXPECT_EQ(listener.finished, 1);
+    Files files = Tree(dir);
+    files.erase("config.ini");
+    return files;
+  }
+};
+
+TEST_F(PackageUpdateTest, FetchesOnlyWhatChangedAndRepairsDamage) {
+  Serve("release1.zip");
+  NginxServer nginx(servedDir_);
+  const RecordingListener first = Run(nginx.Url("client.zip"));
+  ASSERT_EQ(first.finished, 1);
+  EXPECT_EQ(ExtractedTree(), Installed("release1.zip"));
+  // A file release 2 keeps must not be written again.
+  const fs::path kept = launcherDir_ / "data/part0.bin";
+  const auto keptTime = fs::last_write_time(kept) - std::chrono::hours(24);
+  fs::last_write_time(kept, keptTime);
+
+  ForgetVersion();
+  Serve("release2.zip");
+  std::uint64_t before = SentBytes(nginx);
+  const RecordingListener second = Run(nginx.Url("client.zip"));
+  EXPECT_EQ(second.failures, std::vector<std::string>{});
+  EXPECT_EQ(second.versionAtFinish, kNewVersion);
+  EXPECT_EQ(ExtractedTree(), Installed("release2.zip"));
+  EXPECT_EQ(fs::last_write_time(kept), keptTime);
+  // The changed entries, their headers and the package's end; the central directory is in the end.
+  const std::uint64_t sent = SentBytes(nginx) - before;
+  EXPECT_GE(sent, kRelease2ChangedBytes);
+  EXPECT_LE(sent, kRelease2ChangedBytes * 101 / 100 + kZipTailSize);
+  // Progress runs from the start to the end even though little is fetched.
+  ASSERT_GE(second.fractions.size(), 4u);
+  EXPECT_LT(second.fractions.front(), 0.2);
+  EXPECT_TRUE(std::is_sorted(second.fractions.begin(), second.fractions.end()));
+  EXPECT_EQ(second.fractions.back(), 1.0);
+
+  // A file damaged without changing its size is found by its CRC-32 and fetched again alone.
+  std::string damaged = ReadFile(launcherDir_ / "data/part7.bin");
+  damaged[5000] ^= 1;
+  WriteFile(launcherDir_ / "data/part7.bin", damaged);
+  ForgetVersion();
+  before = SentBytes(nginx);
+  EXPECT_EQ(Run(nginx.Url("client.zip")).finished, 1);
+  EXPECT_EQ(ExtractedTree(), Installed("release2.zip"));
+  EXPECT_LE(SentBytes(nginx) - before, kEntrySize * 101 / 100 + kZipTailSize);
+}
+
+// Killed half way through a first install, then started again: from the same package the two runs
+// fetch little more than the package; from a package replaced meanwhile the folder ends as exactly
+// the new one.
+TEST_F(PackageUpdateTest, KilledUpdateContinuesWhereItStopped) {
+  for (const bool replaced : {false, true}) {
+    fs::remove_all(launcherDir_);
+    fs::create_directories(launcherDir_);
+    ForgetVersion();
+    Serve(replaced ? "release1.zip" : "release2.zip");
+    const std::uint64_t packageSize = fs::file_size(servedDir_ / "client.zip");
+    NginxServer slow(servedDir_, {.rateLimit = "1m"});
+    auto launcher = StartLauncher(slow.Url("client.zip"));
+    for (int i = 0; i < 1000; ++i) {
+      std::error_code error;
+      if (fs::file_size(packagePath_, error) > packageSize / 2 && !error) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(launcher->Running());
+    launcher->Kill();
+    EXPECT_EQ(RecordedVersion(), kOldVersion);
+
+    if (replaced) Serve("release2.zip");
+    NginxServer fast(servedDir_);
+    const RecordingListener next = Run(fast.Url("client.zip"));
+    EXPECT_EQ(next.finished, 1);
+    EXPECT_EQ(ExtractedTree(), Installed("release2.zip")) << replaced;
+    if (!replaced) {
+      // Lost at most: the entry in flight, and the package's end read twice.
+      EXPECT_LE(SentBytes(slow) + SentBytes(fast), packageSize + kEntrySize + 2 * kZipTailSize);
+    }
+  }
+}
+
+TEST_F(PackageUpdateTest, RangeWithoutContentRangeMeansTheWholeDownload) {
+  FaultServer server(servedDir_);
+  const RecordingListener result = Run(server.Url("ranged/release1.zip?fault=norange"));
+  EXPECT_EQ(result.finished, 1);
+  EXPECT_EQ(ExtractedTree(), Installed("release1.zip"));
+}
+
+struct RangeFault {
+  const char* name;
+  const char* path;  // on the fault server
+  const char* text;
+};
+
+class PackageUpdateFaultTest : public PackageUpdateTest,
+                               public testing::WithParamInterface<RangeFault> {};
+
+TEST_P(PackageUpdateFaultTest, FailsWithItsTextAndKeepsTheVersion) {
+  // The end record counts one entry more than the central directory holds.
+  std::string contradicting = ReadFile(servedDir_ / "release1.zip");
+  const std::size_t end = contradicting.rfind(std::string("PK\x05\x06", 4));
+  contradicting[end + 8] += 1;
+  contradicting[end + 10] += 1;
+  WriteFile(servedDir_ / "contradicting.zip", contradicting);
+  FaultServer server(servedDir_);
+
+  const RecordingListener result = Run(server.Url(GetParam().path));
+
+  EXPECT_EQ(result.failures, std::vector<std::string>{GetParam().text});
+  EXPECT_EQ(result.finished, 0);
+  EXPECT_EQ(RecordedVersion(), kOldVersion);
+  std::vector<std::string> beside;
+  for (const auto& item : fs::directory_iterator(temp_.path())) {
+    beside.push_back(item.path().filename().string());
+  }
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"launcher", "served"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PackageUpdateFaultTest,
+    testing::Values(RangeFault{"EndNotAsAsked", "ranged/release1.zip?fault=range",
+                               "下载失败,请稍后重试"},
+                    RangeFault{"RangeNotAsAsked", "ranged/release1.zip?fault=range&after=1",
+                               "下载失败,请稍后重试"},
+                    RangeFault{"RangeEndsEarly", "ranged/release1.zip?fault=short&after=1",
+                               "下载失败,请稍后重试"},
+                    RangeFault{"RangesStopHalfWay", "ranged/release1.zip?fault=whole&after=1",
+                               "下载失败,请稍后重试"},
+                    RangeFault{"ErrorStatusForARange", "ranged/release1.zip?fault=status&after=1",
+                               "下载失败,请稍后重试"},
+                    RangeFault{"OtherPackageHalfWay", "ranged/release1.zip?fault=etag&after=1",
+                               "下载失败,请稍后重试"},
+                    RangeFault{"DirectoryContradictsItsEnd", "ranged/contradicting.zip",
+                               "解压失败，请重启电脑再试"}),
+    [](const testing::TestParamInfo<RangeFault>& info) { return std::string(info.param.name); });
+
+TEST(JoinSpansTest, JoinsSmallGapsAndBoundsTheRequests) {
+  const std::vector<ByteSpan> near = {{0, 10}, {20, 30}, {1000, 1010}};
+  EXPECT_EQ(JoinSpans(near, 10, 100), (std::vector<ByteSpan>{{0, 30}, {1000, 1010}}));
+  EXPECT_EQ(JoinSpans(near, 9, 100), near);
+  EXPECT_EQ(JoinSpans(near, 0, 1), (std::vector<ByteSpan>{{0, 1010}}));
+  EXPECT_EQ(JoinSpans({}, 10, 5), std::vector<ByteSpan>{});
+
+  // Tens of thousands of scattered small entries: the widest gaps are the ones kept.
+  std::vector<ByteSpan> scattered;
+  for (std::uint64_t i = 0; i < 20000; ++i) {
+    const std::uint64_t at = i * 1000 + (i % 100 == 0 ? 500 : 0);
+    scattered.push_back({at, at + 100});
+  }
+  const std::vector<ByteSpan> joined = JoinSpans(scattered, 100, 256);
+  EXPECT_EQ(joined.size(), 256u);
+  for (std::uint64_t i = 100; i < 20000; i += 100) {
+    EXPECT_TRUE(std::any_of(joined.begin(), joined.end(), [&](const ByteSpan& span) {
+      return span.begin == i * 1000 + 500;
+    })) << i;
+  }
+}
+
+}  // namespace

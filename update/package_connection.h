@@ -1,0 +1,60 @@
+// One HTTP connection to the package server through libcurl: whole or ranged GETs of the package
+// URL, one after another on the same connection, each logged to the support log.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+// A Content-Range of "bytes first-last/total".
+struct ContentRange {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::uint64_t total = 0;
+  bool operator==(const ContentRange&) const = default;
+};
+
+// What a response said before its body.
+struct ResponseHead {
+  long status = 0;
+  std::optional<ContentRange> range;  // empty when missing or not of the form above
+  std::string etag;
+  std::string lastModified;
+  std::int64_t contentLength = -1;  // -1 when not announced
+};
+
+// Receives each piece of a response's body; returning false stops the transfer.
+using BodySink = std::function<bool(const ResponseHead& head, std::span<const char> bytes)>;
+
+class PackageConnection {
+ public:
+  PackageConnection(std::string url, long lowSpeedTimeSeconds);
+  ~PackageConnection();
+  PackageConnection(const PackageConnection&) = delete;
+  PackageConnection& operator=(const PackageConnection&) = delete;
+
+  // GETs the package: all of it when range is empty, else the range in Range's syntax ("a-b" or
+  // "-n"), sent with If-Range: ifRange when that is not empty. True when the transfer ran to its
+  // end; false when it failed or the sink stopped it. head() then tells what the server said.
+  bool get(const std::string& range, const std::string& ifRange, const BodySink& sink);
+  const ResponseHead& head() const { return head_; }
+
+ private:
+  struct Curl;
+  static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
+
+  std::string url_;
+  std::unique_ptr<Curl> curl_;
+  ResponseHead head_;
+  bool headComplete_ = false;
+  const BodySink* sink_ = nullptr;
+};
+
+// True for 2xx: redirects are not followed and error statuses carry an error page.
+inline bool IsSuccessStatus(long status) {
+  return status >= 200 && status <= 299;
+}

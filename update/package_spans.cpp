@@ -1,0 +1,66 @@
+#include "update/package_spans.h"
+
+#include <algorithm>
+
+namespace {
+
+class SpansSource final : public ZipSource {
+ public:
+  explicit SpansSource(const PackageSpans& spans) : spans_(spans) {}
+  std::uint64_t size() const override { return spans_.size(); }
+  std::optional<std::size_t> readAt(std::uint64_t offset, void* data,
+                                    std::size_t size) const override {
+    return spans_.readAt(offset, data, size);
+  }
+
+ private:
+  const PackageSpans& spans_;
+};
+
+}  // namespace
+
+std::unique_ptr<PackageSpans> PackageSpans::Create(const std::string& path) {
+  std::optional<platform::WritableFile> writer = platform::WritableFile::Create(path, 0644);
+  if (!writer) return nullptr;
+  std::optional<platform::ReadableFile> reader = platform::ReadableFile::Open(path);
+  if (!reader) return nullptr;
+  return std::unique_ptr<PackageSpans>(new PackageSpans(std::move(*writer), std::move(*reader)));
+}
+
+void PackageSpans::begin(std::uint64_t offset) {
+  current_ = parts_.insert_or_assign(offset, Part{fileSize_, 0}).first;
+}
+
+bool PackageSpans::append(std::span<const char> bytes) {
+  if (current_ == parts_.end() || !writer_.Write(bytes.data(), bytes.size())) return false;
+  current_->second.size += bytes.size();
+  fileSize_ += bytes.size();
+  return true;
+}
+
+std::optional<std::size_t> PackageSpans::readAt(std::uint64_t offset, void* data,
+                                                std::size_t size) const {
+  if (offset >= size_) return 0;
+  const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size, size_ - offset));
+  auto* bytes = static_cast<unsigned char*>(data);
+  std::size_t done = 0;
+  while (done < wanted) {
+    const std::uint64_t at = offset + done;
+    auto part = parts_.upper_bound(at);
+    if (part == parts_.begin()) return std::nullopt;
+    --part;
+    const std::uint64_t into = at - part->first;
+    if (into >= part->second.size) return std::nullopt;
+    const auto piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(wanted - done, part->second.size - into));
+    if (reader_.ReadAt(part->second.fileOffset + into, bytes + done, piece) != piece) {
+      return std::nullopt;
+    }
+    done += piece;
+  }
+  return wanted;
+}
+
+std::unique_ptr<ZipSource> PackageSpans::source() const {
+  return std::make_unique<SpansSource>(*this);
+}
