@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format git
+  clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libcurl4-openssl-dev zlib1g-dev libminizip-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick

@@ -46,3 +46,17 @@ ASAN_OPTIONS=detect_leaks=0 run_ctest build-asan -LE 'gui|e2e'
 echo "== ThreadSanitizer"
 build build-tsan -DLAUNCHER_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
 TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" run_ctest build-tsan -L threads
+
+echo "== fuzzing the zip reader"
+# libFuzzer needs clang's fuzzer runtime; a machine without it skips this stage.
+if echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+  clang++ -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null; then
+  cmake -S tests/fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  cmake --build build-fuzz -j"$jobs"
+  bash tests/fuzz/make_seeds.sh build-fuzz/seeds
+  mkdir -p build-fuzz/corpus
+  build-fuzz/zip_fuzz -max_total_time=30 -timeout=10 -rss_limit_mb=1024 \
+    -artifact_prefix=build-fuzz/ build-fuzz/corpus build-fuzz/seeds
+else
+  echo "clang's fuzzer runtime is missing: skipped"
+fi

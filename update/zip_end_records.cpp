@@ -38,7 +38,9 @@ ZipEndRecords ReadZip64(std::span<const unsigned char> tail, std::uint64_t tailO
   const std::uint64_t zip64End = ReadLe64(locator + 8);
   // One disk only: the zip64 end record's disk is 0, and the count of disks 0 or 1.
   if (ReadLe32(locator + 4) != 0 || ReadLe32(locator + 16) > 1) return kNoRecords;
-  if (zip64End > end - kLocatorSize - kZip64EndSize) return kNoRecords;
+  if (end < kLocatorSize + kZip64EndSize || zip64End > end - kLocatorSize - kZip64EndSize) {
+    return kNoRecords;
+  }
   if (zip64End < tailOffset) return NeedMore(zip64End);
   const unsigned char* zip64 = tail.data() + (zip64End - tailOffset);
   // Its size field counts what follows it; the record (with any extensible data) fills the space

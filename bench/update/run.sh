@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The whole update against curl -o + unzip -o -q, and the download alone against curl -o, on the
-# package of bench/zip_extract (about 200 MB in about 5,000 files) served by nginx on loopback.
-# The package is made once into the build folder's cache; its making is not timed.
+# The update worker's benchmarks (see update_bench.cpp): a first install of the package of
+# bench/zip_extract (about 200 MB in about 5,000 files), and two releases of a 500 MB client in
+# 2,000 files for the incremental and resume figures, all served by nginx on loopback. The packages
+# are made once into the build folder's cache; their making is not timed.
 # Usage: bench/update/run.sh [build dir] [runs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,4 +12,11 @@ if ! log=$(cmake --build "$build" --target update_bench 2>&1); then
   exit 1
 fi
 package=$("$here/package.sh" "$build")
-exec "$build/bench/update_bench" "$package" "${2:-3}"
+releases=$build/bench-cache/update-releases
+if [ ! -f "$releases/release2.zip" ]; then
+  mkdir -p "$releases"
+  python3 "$here/make_releases.py" "$releases/release1.zip" "$releases/release2.tmp" >&2
+  mv "$releases/release2.tmp" "$releases/release2.zip"
+fi
+exec "$build/bench/update_bench" "$package" "$releases/release1.zip" "$releases/release2.zip" \
+  "${2:-3}"

@@ -1,26 +1,39 @@
-// The whole update of a package of about 200 MB in about 5,000 files, served by nginx on loopback:
-// the update worker, handing its progress to the application's message loop as the launcher does,
-// against `curl -o` followed by `unzip -o -q` of the same package in the same run. Best of each.
+// The update worker against its peers, all served by nginx on loopback, best of several runs:
+//   first install: a package of about 200 MB in about 5,000 files, fetched by ranges with each
+//     entry extracted as it arrives, against `curl -o` + `unzip -o -q`, and against the worker's
+//     own whole download from a server without ranges (the gain of extracting while fetching);
+//   incremental: release 1 to release 2 of a client of 500 MB in 2,000 files with 5 % changed:
+//     bytes fetched over the changed entries' bytes, and time against `curl` fetching just those
+//     ranges on one connection plus reading the unchanged files once;
+//   resume: a first install of release 2 killed half way and started again: bytes over both runs
+//     over the package's size, and the killed launcher's peak memory.
 //
-//   update_bench package.zip [runs]      (run.sh makes the package with bench/zip_extract's maker)
+//   update_bench package.zip release1.zip release2.zip [runs]       (run.sh makes the packages)
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
 #include "tests/support/http_server_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
+#include "update/byte_spans.h"
 #include "update/download_setup.h"
 #include "update/update_worker.h"
+#include "update/zip_reader.h"
 #include "window/app_update_listener.h"
 #include "window/gdiplus_app.h"
 
@@ -28,6 +41,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using testing_support::NginxServer;
 
 double Seconds(const std::function<void()>& step) {
   // Dirty pages of the previous step must not be written back on this step's time.
@@ -35,6 +49,10 @@ double Seconds(const std::function<void()>& step) {
   const auto start = Clock::now();
   step();
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Best(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
 }
 
 void RunProgram(const std::vector<std::string>& argv) {
@@ -81,54 +99,206 @@ class ExitOnFailure final : public IUpdateListener {
   AppUpdateListener app_{CGdiPlusApp::Instance()};
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s package.zip [runs]\n", argv[0]);
-    return 2;
+// The launcher's folder, emptied or kept, and its whole update from url.
+class Launcher {
+ public:
+  explicit Launcher(fs::path dir) : dir_(std::move(dir)) {}
+  const fs::path& dir() const { return dir_; }
+  void Empty() const {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
   }
-  if (!SetUpDownloads()) return 1;
-  const fs::path package = fs::absolute(argv[1]);
-  const int runs = argc > 2 ? std::stoi(argv[2]) : 3;
-  std::printf("package: %s, %.1f MB\n", package.filename().c_str(),
-              static_cast<double>(fs::file_size(package)) / 1e6);
-  testing_support::NginxServer nginx(package.parent_path());
-  const std::string url = nginx.Url(package.filename().string());
-  testing_support::TempDir work;
-  const fs::path dir = work / "launcher";
+  double Update(const std::string& url) {
+    const UpdateJob job{url, dir_.string(), (dir_ / "config.ini").string(), "0.0.2"};
+    return Seconds([&] { WithMessageLoop([&] { RunUpdateWorker(job, listener_); }); });
+  }
 
-  auto fresh = [&] {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  };
-  const std::string packagePath = (dir / "download.zip").string();
-  std::vector<double> curl, unzip, peer, update;
-  ExitOnFailure listener;
+ private:
+  fs::path dir_;
+  ExitOnFailure listener_;
+};
+
+// An entry of a package: its name, CRC-32 and size, and where its bytes lie.
+using EntryKey = std::tuple<std::string, std::uint32_t, std::uint64_t>;
+struct PackageEntry {
+  EntryKey key;
+  ByteSpan span;
+};
+
+std::vector<PackageEntry> Entries(const fs::path& package) {
+  std::unique_ptr<ZipReader> reader = ZipReader::Open(ZipFileSource::Open(package.string()));
+  if (!reader) {
+    std::fprintf(stderr, "%s is no archive\n", package.c_str());
+    std::exit(1);
+  }
+  std::vector<PackageEntry> entries;
+  for (std::int32_t index = 0; index < reader->count(); ++index) {
+    ZipCentralEntry central;
+    reader->readCentral(index, &central);
+    entries.push_back({{central.nameBytes, central.crc, central.uncompressedSize},
+                       {central.localHeaderOffset, 0}});
+  }
+  std::sort(entries.begin(), entries.end(), [](const PackageEntry& a, const PackageEntry& b) {
+    return a.span.begin < b.span.begin;
+  });
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i].span.end =
+        i + 1 < entries.size() ? entries[i + 1].span.begin : reader->directory().offset;
+  }
+  return entries;
+}
+
+void FirstInstall(const fs::path& package, int runs, Launcher& launcher) {
+  NginxServer ranges(package.parent_path());
+  NginxServer whole(package.parent_path(), {.port = 0, .rateLimit = "", .ranges = false});
+  const std::string name = package.filename().string();
+  const std::string packagePath = (launcher.dir() / "download.zip").string();
+  std::vector<double> curl, unzip, peer, overlapped, sequential;
   for (int run = 0; run < runs; ++run) {
-    fresh();
-    curl.push_back(Seconds([&] { RunProgram({"curl", "-s", "-f", "-o", packagePath, url}); }));
+    launcher.Empty();
+    curl.push_back(Seconds([&] {
+      RunProgram({"curl", "-s", "-f", "-o", packagePath, ranges.Url(name)});
+    }));
     unzip.push_back(Seconds([&] {
-      RunProgram({"unzip", "-o", "-q", packagePath, "-d", dir.string()});
+      RunProgram({"unzip", "-o", "-q", packagePath, "-d", launcher.dir().string()});
     }));
     peer.push_back(curl.back() + unzip.back());
     // Less download.zip, plus config.ini: what the worker leaves.
-    const int expectedFiles = CountFiles(dir);
-
-    fresh();
-    const UpdateJob job{url, dir.string(), (dir / "config.ini").string(), "0.0.2"};
-    update.push_back(Seconds([&] { WithMessageLoop([&] { RunUpdateWorker(job, listener); }); }));
-    if (CountFiles(dir) != expectedFiles) {
-      std::fprintf(stderr, "the update left %d files, unzip %d\n", CountFiles(dir), expectedFiles);
-      return 1;
+    const int expectedFiles = CountFiles(launcher.dir());
+    launcher.Empty();
+    overlapped.push_back(launcher.Update(ranges.Url(name)));
+    launcher.Empty();
+    sequential.push_back(launcher.Update(whole.Url(name)));
+    if (CountFiles(launcher.dir()) != expectedFiles) {
+      std::fprintf(stderr, "the update left %d files, unzip %d\n", CountFiles(launcher.dir()),
+                   expectedFiles);
+      std::exit(1);
     }
-    std::printf("run %d: curl %.3f s + unzip %.3f s = %.3f s | whole update %.3f s\n", run + 1,
-                curl.back(), unzip.back(), peer.back(), update.back());
+    std::printf(
+        "  run %d: curl %.3f s + unzip %.3f s = %.3f s | by ranges %.3f s, whole download "
+        "%.3f s\n",
+        run + 1, curl.back(), unzip.back(), peer.back(), overlapped.back(), sequential.back());
   }
-  const auto best = [](const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
+  std::printf("first install by ranges / (curl -o + unzip -o -q): %.3f (goal <= 1.0)\n",
+              Best(overlapped) / Best(peer));
+  std::printf("whole download then extraction / by ranges, extracting while fetching: %.3f\n",
+              Best(sequential) / Best(overlapped));
+}
+
+void Incremental(const fs::path& release1, const fs::path& release2, int runs, Launcher& launcher) {
+  const fs::path served = release2.parent_path() / "served";
+  fs::create_directories(served);
+  const auto serve = [&](const fs::path& release) {
+    fs::copy_file(release, served / "client.zip", fs::copy_options::overwrite_existing);
   };
-  std::printf("whole update / (curl -o + unzip -o -q): %.3f (goal <= 1.05)\n",
-              best(update) / best(peer));
+  NginxServer nginx(served);
+  const std::string url = nginx.Url("client.zip");
+
+  std::set<EntryKey> old;
+  for (const PackageEntry& entry : Entries(release1)) old.insert(entry.key);
+  std::vector<ByteSpan> changed;
+  std::uint64_t changedBytes = 0;
+  std::vector<std::string> unchanged;
+  for (const PackageEntry& entry : Entries(release2)) {
+    if (old.contains(entry.key)) {
+      unchanged.push_back((launcher.dir() / std::get<0>(entry.key)).string());
+    } else {
+      changed.push_back(entry.span);
+      changedBytes += entry.span.end - entry.span.begin;
+    }
+  }
+  const fs::path curlConfig = served.parent_path() / "ranges.curl";
+  {
+    std::ofstream config(curlConfig);
+    for (const ByteSpan& span : changed) {
+      config << "url = \"" << url << "\"\nrange = " << span.begin << "-" << span.end - 1
+             << "\noutput = \"/dev/null\"\n";
+    }
+  }
+
+  launcher.Empty();
+  serve(release1);
+  launcher.Update(url);
+  std::vector<double> update, fetch, read, ratio;
+  std::vector<char> buffer(1 << 20);
+  for (int run = 0; run < runs; ++run) {
+    serve(release2);
+    const std::uint64_t before = nginx.SentBytes();
+    update.push_back(launcher.Update(url));
+    ratio.push_back(static_cast<double>(nginx.SentBytes() - before) /
+                    static_cast<double>(changedBytes));
+    fetch.push_back(Seconds([&] { RunProgram({"curl", "-s", "-f", "-K", curlConfig.string()}); }));
+    read.push_back(Seconds([&] {
+      for (const std::string& path : unchanged) {
+        const std::optional<platform::ReadableFile> file = platform::ReadableFile::Open(path);
+        for (std::uint64_t at = 0; file;) {
+          const std::size_t got = file->ReadAt(at, buffer.data(), buffer.size()).value_or(0);
+          if (got == 0) break;
+          at += got;
+        }
+      }
+    }));
+    std::printf(
+        "  run %d: update %.3f s, %.4f of the changed bytes | curl of the changed ranges %.3f s + "
+        "reading the unchanged files %.3f s\n",
+        run + 1, update.back(), ratio.back(), fetch.back(), read.back());
+    // Back to release 1 for the next run, untimed.
+    serve(release1);
+    launcher.Update(url);
+  }
+  std::printf("incremental: %zu of %zu entries changed, %.1f MB\n", changed.size(),
+              changed.size() + unchanged.size(), static_cast<double>(changedBytes) / 1e6);
+  std::printf("bytes fetched / bytes of the changed entries: %.4f (goal <= 1.05)\n", Best(ratio));
+  std::printf(
+      "update / (curl of the changed ranges + reading the unchanged files): %.3f "
+      "(goal <= 1.2)\n",
+      Best(update) / (Best(fetch) + Best(read)));
+}
+
+void Resume(const fs::path& release2, Launcher& launcher) {
+  NginxServer nginx(release2.parent_path(), {.port = 0, .rateLimit = "100m", .ranges = true});
+  const std::string url = nginx.Url(release2.filename().string());
+  const std::uint64_t size = fs::file_size(release2);
+  launcher.Empty();
+  const fs::path packagePath = launcher.dir() / "download.zip";
+  {
+    testing_support::ServerProcess killed({UPDATE_WORKER_DRIVER, url, launcher.dir().string(),
+                                           (launcher.dir() / "config.ini").string(), "0.0.2", "30",
+                                           "/bin/true", "signed-in"});
+    std::error_code error;
+    while (fs::file_size(packagePath, error) < size / 2 || error) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    killed.Kill();
+  }
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const double firstRun = static_cast<double>(nginx.SentBytes()) / static_cast<double>(size);
+  launcher.Update(url);
+  std::printf(
+      "resume: killed at %.3f of the package; bytes over both runs / package size: %.4f "
+      "(goal <= 1.05)\n",
+      firstRun, static_cast<double>(nginx.SentBytes()) / static_cast<double>(size));
+  std::printf("peak memory of the killed launcher (500 MB package): %.1f MB\n",
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s package.zip release1.zip release2.zip [runs]\n", argv[0]);
+    return 2;
+  }
+  if (!SetUpDownloads()) return 1;
+  const int runs = argc > 4 ? std::stoi(argv[4]) : 3;
+  testing_support::TempDir work;
+  Launcher launcher(work / "launcher");
+  std::printf("== first install, %.1f MB\n", static_cast<double>(fs::file_size(argv[1])) / 1e6);
+  FirstInstall(fs::absolute(argv[1]), runs, launcher);
+  std::printf("== incremental, %.1f MB\n", static_cast<double>(fs::file_size(argv[3])) / 1e6);
+  Incremental(fs::absolute(argv[2]), fs::absolute(argv[3]), runs, launcher);
+  std::printf("== resume\n");
+  Resume(fs::absolute(argv[3]), launcher);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <stdexcept>
 
 namespace testing_support {
@@ -12,7 +13,7 @@ namespace {
 
 // One process, in the foreground, that writes nothing outside the prefix.
 std::string Configuration(const std::filesystem::path& prefix, const std::filesystem::path& root,
-                          std::uint16_t port, const std::string& rateLimit) {
+                          std::uint16_t port, const NginxServer::Options& options) {
   const auto in = [&](const std::string& name) { return "\"" + (prefix / name).string() + "\""; };
   std::string conf;
   // As root, nginx would otherwise serve as nobody, who cannot read a private temporary folder.
@@ -27,7 +28,8 @@ std::string Configuration(const std::filesystem::path& prefix, const std::filesy
   }
   conf += "  types { application/zip zip; text/html html; }\n";
   conf += "  default_type application/octet-stream;\n";
-  if (!rateLimit.empty()) conf += "  limit_rate " + rateLimit + ";\n";
+  if (!options.rateLimit.empty()) conf += "  limit_rate " + options.rateLimit + ";\n";
+  if (!options.ranges) conf += "  max_ranges 0;\n";
   conf += "  sendfile on;\n  tcp_nopush on;\n";
   conf += "  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n";
   conf += "    root \"" + std::filesystem::absolute(root).string() + "\";\n  }\n}\n";
@@ -47,13 +49,25 @@ NginxServer::NginxServer(const std::filesystem::path& root, const Options& optio
   // Another program may take the free port between our look and nginx's bind: try again then.
   for (int attempt = 0; attempt < 5; ++attempt) {
     port_ = options.port != 0 ? options.port : FreeLocalPort();
-    std::ofstream(conf) << Configuration(prefix_.path(), root, port_, options.rateLimit);
+    std::ofstream(conf) << Configuration(prefix_.path(), root, port_, options);
     process_ = std::make_unique<ServerProcess>(std::vector<std::string>{
         NginxProgram(), "-p", prefix_.str() + "/", "-c", conf.string(), "-e", errorLog.string()});
     if (WaitUntilListening(port_, *process_, std::chrono::seconds(10))) return;
     process_->Kill();
   }
   throw std::runtime_error("nginx did not start: " + ReadFile(errorLog));
+}
+
+std::uint64_t NginxServer::SentBytes() const {
+  std::ifstream log(AccessLog());
+  // The combined format: ... "GET /path HTTP/1.1" status bytes "referrer" "agent"
+  static const std::regex kStatusAndBytes("\" (\\d{3}) (\\d+) \"");
+  std::uint64_t sent = 0;
+  std::smatch match;
+  for (std::string line; std::getline(log, line);) {
+    if (std::regex_search(line, match, kStatusAndBytes)) sent += std::stoull(match[2]);
+  }
+  return sent;
 }
 
 std::string NginxServer::Url(const std::string& path) const {

@@ -19,6 +19,8 @@ class NginxServer {
     std::uint16_t port = 0;
     // nginx's limit_rate for every response ("1200k"); empty: as fast as it goes.
     std::string rateLimit;
+    // false: byte ranges are ignored and every answer is the whole file (200).
+    bool ranges = true;
   };
 
   // Serves the files under root. Throws std::runtime_error when nginx does not come up.
@@ -30,6 +32,8 @@ class NginxServer {
   std::string Url(const std::string& path) const;
   // One line per request, in nginx's combined format.
   std::filesystem::path AccessLog() const { return prefix_ / "access.log"; }
+  // The body bytes sent so far over every request, from the access log.
+  std::uint64_t SentBytes() const;
 
  private:
   TempDir prefix_;

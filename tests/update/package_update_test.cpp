@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,18 +60,6 @@ std::vector<PackageEntry> Release2() {
 }
 constexpr std::size_t kRelease2ChangedBytes = 3 * kEntrySize - 10000 + kEntrySize / 2;
 
-// Bytes nginx sent, from its access log.
-std::uint64_t SentBytes(const NginxServer& nginx) {
-  std::ifstream log(nginx.AccessLog());
-  static const std::regex kStatusAndBytes("\" (\\d{3}) (\\d+) \"");
-  std::uint64_t sent = 0;
-  std::smatch match;
-  for (std::string line; std::getline(log, line);) {
-    if (std::regex_search(line, match, kStatusAndBytes)) sent += std::stoull(match[2]);
-  }
-  return sent;
-}
-
 class PackageUpdateTest : public UpdateWorkerProcessTest {
  protected:
   void SetUp() override {
@@ -118,14 +104,14 @@ TEST_F(PackageUpdateTest, FetchesOnlyWhatChangedAndRepairsDamage) {
 
   ForgetVersion();
   Serve("release2.zip");
-  std::uint64_t before = SentBytes(nginx);
+  std::uint64_t before = nginx.SentBytes();
   const RecordingListener second = Run(nginx.Url("client.zip"));
   EXPECT_EQ(second.failures, std::vector<std::string>{});
   EXPECT_EQ(second.versionAtFinish, kNewVersion);
   EXPECT_EQ(ExtractedTree(), Installed("release2.zip"));
   EXPECT_EQ(fs::last_write_time(kept), keptTime);
   // The changed entries, their headers and the package's end; the central directory is in the end.
-  const std::uint64_t sent = SentBytes(nginx) - before;
+  const std::uint64_t sent = nginx.SentBytes() - before;
   EXPECT_GE(sent, kRelease2ChangedBytes);
   EXPECT_LE(sent, kRelease2ChangedBytes * 101 / 100 + kZipTailSize);
   // Progress runs from the start to the end even though little is fetched.
@@ -139,10 +125,10 @@ TEST_F(PackageUpdateTest, FetchesOnlyWhatChangedAndRepairsDamage) {
   damaged[5000] ^= 1;
   WriteFile(launcherDir_ / "data/part7.bin", damaged);
   ForgetVersion();
-  before = SentBytes(nginx);
+  before = nginx.SentBytes();
   EXPECT_EQ(Run(nginx.Url("client.zip")).finished, 1);
   EXPECT_EQ(ExtractedTree(), Installed("release2.zip"));
-  EXPECT_LE(SentBytes(nginx) - before, kEntrySize * 101 / 100 + kZipTailSize);
+  EXPECT_LE(nginx.SentBytes() - before, kEntrySize * 101 / 100 + kZipTailSize);
 }
 
 // Killed half way through a first install, then started again: from the same package the two runs
@@ -155,7 +141,7 @@ TEST_F(PackageUpdateTest, KilledUpdateContinuesWhereItStopped) {
     ForgetVersion();
     Serve(replaced ? "release1.zip" : "release2.zip");
     const std::uint64_t packageSize = fs::file_size(servedDir_ / "client.zip");
-    NginxServer slow(servedDir_, {.rateLimit = "1m"});
+    NginxServer slow(servedDir_, {.port = 0, .rateLimit = "1m", .ranges = true});
     auto launcher = StartLauncher(slow.Url("client.zip"));
     for (int i = 0; i < 1000; ++i) {
       std::error_code error;
@@ -173,7 +159,7 @@ TEST_F(PackageUpdateTest, KilledUpdateContinuesWhereItStopped) {
     EXPECT_EQ(ExtractedTree(), Installed("release2.zip")) << replaced;
     if (!replaced) {
       // Lost at most: the entry in flight, and the package's end read twice.
-      EXPECT_LE(SentBytes(slow) + SentBytes(fast), packageSize + kEntrySize + 2 * kZipTailSize);
+      EXPECT_LE(slow.SentBytes() + fast.SentBytes(), packageSize + kEntrySize + 2 * kZipTailSize);
     }
   }
 }

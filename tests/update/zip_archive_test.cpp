@@ -112,6 +112,11 @@ TEST_F(ZipArchiveTest, FilesThatAreNoArchiveDoNotOpen) {
       {"empty", ""},
       {"central directory cut off", archive.substr(0, archive.size() - 30)},
       {"only the local entries", archive.substr(0, archive.find("PK\x01\x02"))},
+      // Found by fuzzing: a zip64 locator so near the start that its record would lie before it.
+      {"zip64 locator near the start",
+       std::string("P\0\0\n\2\0\0\0\0\0\0PK\6\7\0\0\0\0\xd9\3\0\0\0\0\0\0\1\0\0\0"
+                   "PK\5\6\0\0\0\0\5\0\5\0\xcf\1\0\0\xff\xff\xff\xff\0\0",
+                   53)},
   };
   for (const auto& [what, bytes] : cases) {
     WriteFile(package(), bytes);
