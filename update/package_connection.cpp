@@ -148,9 +148,9 @@ bool PackageConnection::get(const std::string& range, const std::string& ifRange
   const char* outcome = result == CURLE_OK ? "complete"
                         : *error != '\0'   ? error
                                            : curl_easy_strerror(result);
-  platform::Log("GET %s%s%s: status %ld, %lld bytes received of %lld announced; %s", url_.c_str(),
-                range.empty() ? "" : " bytes=", range.c_str(), head_.status,
-                static_cast<long long>(received), static_cast<long long>(head_.contentLength),
-                outcome);
+  platform::Log("GET %s: status %ld, %lld bytes received of %lld announced; %s%s%s", url_.c_str(),
+                head_.status, static_cast<long long>(received),
+                static_cast<long long>(head_.contentLength), outcome,
+                range.empty() ? "" : "; range bytes=", range.c_str());
   return result == CURLE_OK;
 }

@@ -129,7 +129,7 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
        {"relocation: copied to " + installed.string() + "; starting it succeeded",
         std::string("relocation: running from the per-user folder"),
         std::string("recorded version 0: updating the client"),
-        "GET " + res::LoadString(res::kPackageUrl) + ": status 200, ",
+        "GET " + res::LoadString(res::kPackageUrl) + ": status 206, ",
         std::string("sign-in result arrived (16 bytes)"),
         "game " + (home.installDir() / "mqtdr/game.exe").string() + " started in " +
             (home.home() / "Downloads").string()}) {
