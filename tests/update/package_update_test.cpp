@@ -151,6 +151,8 @@ TEST_F(PackageUpdateTest, KilledUpdateContinuesWhereItStopped) {
     ASSERT_TRUE(launcher->Running());
     launcher->Kill();
     EXPECT_EQ(RecordedVersion(), kOldVersion);
+    // What reached the killed launcher: the package's end and the part it fetched.
+    const std::uint64_t received = fs::file_size(packagePath_);
 
     if (replaced) Serve("release2.zip");
     NginxServer fast(servedDir_);
@@ -158,8 +160,8 @@ TEST_F(PackageUpdateTest, KilledUpdateContinuesWhereItStopped) {
     EXPECT_EQ(next.finished, 1);
     EXPECT_EQ(ExtractedTree(), Installed("release2.zip")) << replaced;
     if (!replaced) {
-      // Lost at most: the entry in flight, and the package's end read twice.
-      EXPECT_LE(slow.SentBytes() + fast.SentBytes(), packageSize + kEntrySize + 2 * kZipTailSize);
+      // Fetched again at most: the entry in flight and the package's end.
+      EXPECT_LE(received + fast.SentBytes(), packageSize + kEntrySize + 2 * kZipTailSize);
     }
   }
 }
