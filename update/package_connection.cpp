@@ -65,7 +65,6 @@ struct PackageConnection::Curl {
 
 PackageConnection::PackageConnection(std::string url, long lowSpeedTimeSeconds)
     : url_(std::move(url)), curl_(std::make_unique<Curl>()) {
-  curl_global_init(CURL_GLOBAL_ALL);
   // A handle that cannot be made fails every transfer.
   curl_->handle.reset(curl_easy_init());
   CURL* curl = curl_->handle.get();
