@@ -42,7 +42,8 @@ void ReadEntries(ZipReader& reader) {
   for (std::int32_t index = 0; index < std::min(reader.count(), kMaxEntries); ++index) {
     ZipEntryHeader header;
     if (reader.readHeader(index, &header) != ZR_OK) continue;
-    IsContainedName(CleanEntryName(DecodeEntryName(header.central.nameBytes)));
+    IsContainedName(CleanEntryName(
+        DecodeEntryName(header.central.nameBytes, (header.central.flags & 0x0800) != 0)));
     MapEntryAttributes(header.central.versionMadeBy, header.central.externalAttributes);
     ReadEntryTimes(header.central.dosDateTime, header.localExtraField);
     if (reader.openEntry(index, "password") != ZR_OK) continue;
