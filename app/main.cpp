@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
   // start threads of their own.
   const bool downloads = SetUpDownloads();
   CGdiPlusApp& app = CGdiPlusApp::Instance();
-  app.SetBackend(platform::CreateGtkBackend());
-  LauncherSettings settings = LoadBuiltInSettings(platform::JoinCommandLine(argc, argv));
+  app.SetBackend(platform::CreateDesktopBackend());
+  LauncherSettings settings = LoadBuiltInSettings(platform::ProgramArguments(argc, argv));
   // Every launcher of this channel logs into its per-user folder, also the one that is about to
   // install itself there.
   if (const std::optional<std::string> folder = InstallFolder(settings)) {

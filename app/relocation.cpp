@@ -44,7 +44,7 @@ bool RelocateLauncher(const LauncherSettings& settings, CGdiPlusApp& app) {
     return false;
   }
 
-  const std::string target = *installDir + "/Launcher";
+  const std::string target = *installDir + "/" + platform::ExecutableFileName("Launcher");
   // A launcher running from there holds its executable: like a running program on Windows, it
   // cannot be replaced, and this launcher carries on from where it was started.
   if (platform::FileLock::IsHeldElsewhere(target)) {

@@ -43,5 +43,7 @@ class Backend {
 
 // The GTK backend; null when there is no display to open.
 std::unique_ptr<Backend> CreateGtkBackend();
+// The desktop's own backend, the one the launcher runs on: GTK on Linux, Win32 on Windows.
+std::unique_ptr<Backend> CreateDesktopBackend();
 
 }  // namespace platform

@@ -81,11 +81,6 @@ std::string ExecutablePath() {
   return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  return separator == std::string::npos ? path : path.substr(0, separator);
-}
-
 std::optional<std::string> UserDataFolder() {
   if (std::optional<std::string> data = AbsoluteFromEnvironment("XDG_DATA_HOME")) return data;
   if (std::optional<std::string> home = HomeFolder()) return *home + "/.local/share";
@@ -100,6 +95,10 @@ std::optional<std::string> DesktopFolder() {
   std::ifstream userDirs(config + "/user-dirs.dirs");
   if (std::optional<std::string> desktop = DesktopFromUserDirs(userDirs, *home)) return desktop;
   return *home + "/Desktop";
+}
+
+std::string ExecutableFileName(const std::string& stem) {
+  return stem;
 }
 
 std::optional<std::string> ResolvePath(const std::string& path) {

@@ -16,6 +16,8 @@ std::optional<std::string> UserDataFolder();
 // XDG_DESKTOP_DIR from $XDG_CONFIG_HOME/user-dirs.dirs (~/.config when unset or relative), else
 // $HOME/Desktop; nothing when no home folder can be found.
 std::optional<std::string> DesktopFolder();
+// The file name of an executable called stem on this platform: with ".exe" on Windows.
+std::string ExecutableFileName(const std::string& stem);
 // The canonical absolute path of an existing folder or file; nothing when it cannot be resolved.
 std::optional<std::string> ResolvePath(const std::string& path);
 

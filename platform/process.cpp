@@ -105,6 +105,10 @@ bool StartExecutable(const std::string& path) {
   return Spawn({path});
 }
 
+std::string ProgramArguments(int argc, char** argv) {
+  return JoinCommandLine(argc, argv);
+}
+
 void ExitProcess(int code) {
   // The last lines say why the launcher ended; a stalled disk delays the end by a second at most.
   FlushSupportLog(1000);

@@ -40,4 +40,8 @@ bool StartExecutable(const std::string& path);
 // it, joined by spaces: SplitCommandLine of a program name, a space and the result gives them back.
 std::string JoinCommandLine(int argc, char** argv);
 
+// The arguments main() received after the program's own name, as one command line: JoinCommandLine
+// of them, or on Windows the system's own command line after the program's name, unsplit.
+std::string ProgramArguments(int argc, char** argv);
+
 }  // namespace platform

@@ -122,4 +122,8 @@ std::unique_ptr<Backend> CreateGtkBackend() {
   return std::make_unique<GtkBackend>();
 }
 
+std::unique_ptr<Backend> CreateDesktopBackend() {
+  return CreateGtkBackend();
+}
+
 }  // namespace platform
