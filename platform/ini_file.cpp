@@ -2,19 +2,13 @@
 // every other byte of the file as the player or an older launcher wrote it.
 #include "platform/ini_file.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <utility>
 
 #include "platform/ascii_case.h"
-#include "platform/file_descriptor.h"
+#include "platform/ini_file_storage.h"
 #include "platform/utf8_text.h"
 #include "platform/whole_files.h"
 
@@ -88,31 +82,6 @@ std::string_view StripQuotes(std::string_view value) {
   return value;
 }
 
-struct ExistingFile {
-  std::string bytes;
-  std::optional<mode_t> mode;  // set when the file exists
-};
-
-// A missing file reads as empty; anything else that is not a readable regular file fails.
-std::optional<ExistingFile> ReadExisting(const std::string& path) {
-  // Non-blocking, so that a FIFO in the file's place cannot stall the launcher.
-  FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return ExistingFile{};
-    return std::nullopt;
-  }
-  struct stat status {};
-  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  ExistingFile file{{}, status.st_mode & 07777};
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return file;
-    if (n < 0 && errno != EINTR) return std::nullopt;
-    if (n > 0) file.bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
 // A line break in any of them, or '=' in the key, would change the file's structure; a key that
 // looks like a header or a comment could never be read back.
 bool CanWrite(std::string_view section, std::string_view key, std::string_view value) {
@@ -158,7 +127,7 @@ std::string WithValue(std::string text, std::string_view section, std::string_vi
 std::string ReadIniString(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& defaultValue,
                           std::size_t maxChars) {
-  const std::optional<ExistingFile> file = ReadExisting(path);
+  const std::optional<IniFileBytes> file = ReadIniFileBytes(path);
   if (!file) return Utf8Prefix(defaultValue, maxChars);
   const KeyLocation at = Locate(file->bytes, Trim(section), Trim(key));
   if (!at.value) return Utf8Prefix(defaultValue, maxChars);
@@ -170,10 +139,10 @@ bool WriteIniString(const std::string& path, const std::string& section, const s
   const std::string_view sectionName = Trim(section);
   const std::string_view keyName = Trim(key);
   if (!CanWrite(sectionName, keyName, value)) return false;
-  std::optional<ExistingFile> file = ReadExisting(path);
+  std::optional<IniFileBytes> file = ReadIniFileBytes(path);
   if (!file) return false;
   const std::string updated = WithValue(std::move(file->bytes), sectionName, keyName, value);
-  return WriteFileAtomically(path, updated, file->mode);
+  return WriteFileAtomically(path, updated, file->permissions);
 }
 
 }  // namespace platform

@@ -15,7 +15,12 @@ void OpenSupportLog(const std::string& path, std::uint64_t maxBytes = 1024 * 102
 
 // Any thread. Appends one printf-formatted line stamped with the current UTC time. Lines logged
 // before OpenSupportLog wait for it; beyond a few hundred waiting lines, new ones are dropped.
+#if defined(__MINGW32__)
+// The Windows build formats with mingw's C99 printf, not msvcrt's.
+void Log(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 // Waits until every line logged so far has been written, or timeoutMs have passed.
 void FlushSupportLog(int timeoutMs);

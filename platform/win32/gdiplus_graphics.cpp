@@ -32,6 +32,22 @@ bool StartGdiplus() {
   return started;
 }
 
+// The named family; else the system's sans-serif; else the family of its message boxes. Null only
+// when the system has no font at all.
+std::unique_ptr<Gdiplus::FontFamily> FindFamily(const std::string& name) {
+  auto named = std::make_unique<Gdiplus::FontFamily>(win32::Wide(name).c_str());
+  if (named->IsAvailable()) return named;
+  if (const Gdiplus::FontFamily* generic = Gdiplus::FontFamily::GenericSansSerif()) {
+    return std::unique_ptr<Gdiplus::FontFamily>(generic->Clone());
+  }
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+  auto message = std::make_unique<Gdiplus::FontFamily>(metrics.lfMessageFont.lfFaceName);
+  if (message->IsAvailable()) return message;
+  return nullptr;
+}
+
 }  // namespace
 
 struct Image::Impl {
@@ -170,12 +186,10 @@ bool Graphics::DrawImage(const Image& image, const PixelRect& dst, const PixelRe
   // Edges repeat their own pixels: the filter never reaches outside the source rectangle.
   Gdiplus::ImageAttributes edges;
   edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
-  return impl_->g->DrawImage(image.impl().bitmap.get(), target,
-                             static_cast<Gdiplus::REAL>(inside->x),
-                             static_cast<Gdiplus::REAL>(inside->y),
-                             static_cast<Gdiplus::REAL>(inside->width),
-                             static_cast<Gdiplus::REAL>(inside->height), Gdiplus::UnitPixel,
-                             &edges) == Gdiplus::Ok;
+  return impl_->g->DrawImage(
+             image.impl().bitmap.get(), target, static_cast<Gdiplus::REAL>(inside->x),
+             static_cast<Gdiplus::REAL>(inside->y), static_cast<Gdiplus::REAL>(inside->width),
+             static_cast<Gdiplus::REAL>(inside->height), Gdiplus::UnitPixel, &edges) == Gdiplus::Ok;
 }
 
 bool Graphics::DrawString(const std::string& text, float x, float y, float width, float height,
@@ -186,15 +200,9 @@ bool Graphics::DrawString(const std::string& text, float x, float y, float width
   if (!finite || width <= 0 || height <= 0 || pixelSize <= 0) return false;
   if (text.empty()) return true;
   if (!impl_->g) return false;
-  // An unknown family falls back to the system's sans-serif.
-  Gdiplus::FontFamily named(win32::Wide(family).c_str());
-  std::unique_ptr<Gdiplus::FontFamily> fallback;
-  const Gdiplus::FontFamily* chosen = &named;
-  if (named.GetLastStatus() != Gdiplus::Ok) {
-    fallback.reset(Gdiplus::FontFamily::GenericSansSerif()->Clone());
-    chosen = fallback.get();
-  }
-  Gdiplus::Font font(chosen, pixelSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+  const std::unique_ptr<Gdiplus::FontFamily> chosen = FindFamily(family);
+  if (!chosen) return false;
+  Gdiplus::Font font(chosen.get(), pixelSize, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
   Gdiplus::StringFormat format;
   format.SetAlignment((alignFlags & kAlignCenter) ? Gdiplus::StringAlignmentCenter
                                                   : Gdiplus::StringAlignmentNear);
@@ -203,8 +211,7 @@ bool Graphics::DrawString(const std::string& text, float x, float y, float width
   Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
   const std::wstring wide = win32::Wide(text);
   return impl_->g->DrawString(wide.c_str(), static_cast<INT>(wide.size()), &font,
-                              Gdiplus::RectF(x, y, width, height), &format,
-                              &brush) == Gdiplus::Ok;
+                              Gdiplus::RectF(x, y, width, height), &format, &brush) == Gdiplus::Ok;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/damage.h"
+#include "platform/web_view.h"
 
 namespace platform::win32 {
 namespace {
@@ -46,8 +47,7 @@ LayeredWindow::~LayeredWindow() {
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
 }
 
-LRESULT CALLBACK LayeredWindow::Procedure(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+LRESULT CALLBACK LayeredWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));

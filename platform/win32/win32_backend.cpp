@@ -1,5 +1,8 @@
 // The Win32 backend: the message loop that sleeps in MsgWaitForMultipleObjectsEx until a message
 // or the worker's wake-up event, and message boxes shown by the UI thread only.
+// The shell's header needs the types of windows.h before it.
+#include "platform/win32/windows_api.h"
+
 #include <shellapi.h>
 
 #include <future>
@@ -7,7 +10,6 @@
 
 #include "platform/backend.h"
 #include "platform/win32/layered_window.h"
-#include "platform/win32/windows_api.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,8 @@
+#include "platform/win32/windows_api.h"
+
 #include <shlobj.h>
 
 #include "platform/paths.h"
-#include "platform/win32/windows_api.h"
 
 namespace platform {
 namespace {

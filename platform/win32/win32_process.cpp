@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/process.h"
+#include "platform/support_log.h"
 #include "platform/win32/windows_api.h"
 
 namespace platform {
@@ -40,6 +41,8 @@ bool StartExecutable(const std::string& path) {
 
 void ExitProcess(int code) {
   std::fflush(nullptr);
+  // The last lines say why the launcher ended; a stalled disk delays the end by a second at most.
+  FlushSupportLog(1000);
   ::ExitProcess(static_cast<UINT>(code));
 }
 

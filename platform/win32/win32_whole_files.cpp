@@ -31,8 +31,8 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, Permissio
   return wanted == attributes || SetFileAttributesW(target.c_str(), wanted) != 0;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& content,
-                         Permissions permissions) {
+bool WriteFileAtomically(const std::string& path, std::string_view content,
+                         std::optional<Permissions> permissions) {
   // A name of our own beside the target, so that the move stays on one volume.
   std::string temporary;
   for (unsigned attempt = 0; temporary.empty() && attempt < 100; ++attempt) {
@@ -43,19 +43,26 @@ bool WriteFileAtomically(const std::string& path, const std::string& content,
     if (reserved.valid()) temporary = name;
   }
   if (temporary.empty()) return false;
+  // The move cannot replace a file with the read-only mark: it comes off for the move and goes
+  // back on when the move fails, so that nothing changes then.
+  const std::wstring target = win32::Wide(path);
+  const DWORD before = GetFileAttributesW(target.c_str());
+  const bool wasReadOnly = before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_READONLY);
   std::optional<WritableFile> out = WritableFile::Create(temporary, 0644);
-  const bool written =
-      out && out->Write(content.data(), content.size()) && out->Sync() && out->Close() &&
-      MoveFileExW(win32::Wide(temporary).c_str(), win32::Wide(path).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  bool written = out && out->Write(content.data(), content.size()) && out->Sync() && out->Close();
+  if (written && wasReadOnly)
+    SetFileAttributesW(target.c_str(), before & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  written = written && MoveFileExW(win32::Wide(temporary).c_str(), target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   if (!written) {
+    if (wasReadOnly) SetFileAttributesW(target.c_str(), before);
     out.reset();
     DeleteFileW(win32::Wide(temporary).c_str());
     return false;
   }
-  if ((permissions & 0222) == 0) {
-    const std::wstring target = win32::Wide(path);
-    SetFileAttributesW(target.c_str(), GetFileAttributesW(target.c_str()) | FILE_ATTRIBUTE_READONLY);
+  if (permissions && (*permissions & 0222) == 0) {
+    SetFileAttributesW(target.c_str(),
+                       GetFileAttributesW(target.c_str()) | FILE_ATTRIBUTE_READONLY);
   }
   return true;
 }
