@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain build (unit, GUI and end-to-end
-# tests under an X server), then the unit tests under AddressSanitizer+UBSan, and the threaded ones
-# under ThreadSanitizer.
+# Installs what is missing, builds, and runs every test: the Windows edition (cross-built, its unit
+# tests under Wine), the plain build (unit, GUI and end-to-end tests under an X server), then the
+# unit tests under AddressSanitizer+UBSan, and the threaded ones under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -24,16 +24,31 @@ build() {  # build <dir> [cmake options...]
   cmake -S . -B "$dir" -DLAUNCHER_WERROR=ON -DLAUNCHER_BUILD_BENCH=OFF "${addresses[@]}" "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
 }
-run_ctest() {  # run_ctest <dir> [ctest options...]; GUI tests need an X server
-  local dir=$1
-  shift
+with_display() {  # GUI tests and Wine need an X server
   if [ -n "${DISPLAY:-}" ]; then
-    ctest --test-dir "$dir" --output-on-failure "$@"
+    "$@"
   else
-    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
-      ctest --test-dir "$dir" --output-on-failure "$@"
+    xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$@"
   fi
 }
+run_ctest() {  # run_ctest <dir> [ctest options...]
+  local dir=$1
+  shift
+  with_display ctest --test-dir "$dir" --output-on-failure "$@"
+}
+
+# The Windows edition, cross-built with mingw-w64; its unit tests run under Wine. The libraries it
+# needs are cross-built once and kept in build-win/deps.
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
+  echo "== Windows edition (mingw-w64, Wine)"
+  bash scripts/windows-deps.sh build-win/deps
+  build build-win/build -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+    -DLAUNCHER_WINDOWS_DEPS="$PWD/build-win/deps" -DCMAKE_BUILD_TYPE=Release
+  with_display bash scripts/wine-prefix.sh build-win/build/wineprefix
+  run_ctest build-win/build
+else
+  echo "== no mingw-w64 or Wine: the Windows edition is neither built nor tested"
+fi
 
 echo "== build and test (release)"
 build build

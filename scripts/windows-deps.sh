@@ -56,11 +56,12 @@ done
 wait "${compiles[@]}"
 $AR rcs "$prefix/lib/libz.a" "${objects[@]}"
 cp "$zlib/zlib.h" "$zlib/zconf.h" "$prefix/include/"
-for f in ioapi unzip iowin32; do
-  $CC -O2 -I"$zlib" -c "$minizip/$f.c" -o "$src/minizip-$f.o"
+# zip.c writes the tests' fixtures; the sources' own warnings are not ours to fix.
+for f in ioapi unzip zip iowin32; do
+  $CC -O2 -w -I"$zlib" -c "$minizip/$f.c" -o "$src/minizip-$f.o"
 done
 $AR rcs "$prefix/lib/libminizip.a" "$src"/minizip-*.o
-cp "$minizip"/{ioapi,unzip,iowin32,crypt}.h "$prefix/include/minizip/"
+cp "$minizip"/{ioapi,unzip,zip,iowin32,crypt}.h "$prefix/include/minizip/"
 
 echo "== libcurl (Schannel)"
 curl=$(find "$src" -maxdepth 1 -type d -name 'curl-*' | head -1)

@@ -1,1 +1,41 @@
+# The Windows edition's unit tests: the portable ones, compiled with mingw-w64 and run under Wine
+# by ctest (the toolchain's emulator). Tests of the Linux platform itself (POSIX files, processes,
+# XDG paths) and those that start servers or whole launchers stay with the Linux build; the
+# Windows launcher's own end-to-end runs are Linux tests that drive it under Wine.
+find_package(GTest REQUIRED CONFIG)
 
+set(LAUNCHER_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of the tests")
+
+add_library(launcher_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support/temp_dir.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/support/png_encoder.cpp)
+target_include_directories(launcher_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(launcher_test_support PUBLIC launcher_core GTest::gtest)
+
+# name -> the sources of one test program.
+set(WINDOWS_TESTS ui update platform webview window app)
+file(GLOB WINDOWS_TEST_ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ui/*_test.cpp)
+set(WINDOWS_TEST_update zip_archive_test zip_attributes_test zip_name_test)
+set(WINDOWS_TEST_platform command_line_test ini_file_test)
+set(WINDOWS_TEST_webview login_bridge_test gdiplus_web_browser_test)
+set(WINDOWS_TEST_window gdiplus_app_test image_loader_test launch_decision_test
+                        launcher_screen_test)
+set(WINDOWS_TEST_app startup_test)
+# Wine starts threads slowly: the race of thousands of threads takes half a minute there, and it
+# runs under ThreadSanitizer in the Linux build.
+set(WINDOWS_TEST_FILTER_window --gtest_filter=-LaunchDecision.ExactlyOnceUnderRacingThreads)
+
+foreach(name IN LISTS WINDOWS_TESTS)
+  set(sources ${WINDOWS_TEST_${name}})
+  if(NOT name STREQUAL "ui")
+    list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/${name}/)
+    list(TRANSFORM sources APPEND .cpp)
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE launcher_test_support launcher_platform_headless
+                        GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name}_tests PRIVATE LAUNCHER_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             LAUNCHER_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME windows_${name} COMMAND ${name}_tests ${WINDOWS_TEST_FILTER_${name}})
+  set_tests_properties(windows_${name} PROPERTIES LABELS windows ENVIRONMENT
+    "WINEPREFIX=${LAUNCHER_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d")
+endforeach()

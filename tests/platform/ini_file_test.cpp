@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -64,9 +66,13 @@ TEST(ReadIniStringTest, GivesTheDefaultWhenTheFileCannotBeRead) {
   TempDir dir;
   WriteFile(dir / "plain", "[Launcher]\nDownloadedVersion=1\n");
   std::filesystem::create_directory(dir / "folder");
+  std::vector<std::string> names = {"missing", "folder", "plain/config.ini"};
+#ifndef _WIN32
   // A FIFO must neither block the launcher nor count as a file.
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
-  for (const char* name : {"missing", "folder", "fifo", "plain/config.ini"}) {
+  names.push_back("fifo");
+#endif
+  for (const std::string& name : names) {
     EXPECT_EQ(ReadIniString((dir / name).string(), "Launcher", "DownloadedVersion", "0"), "0")
         << name;
   }
@@ -143,8 +149,11 @@ TEST(WriteIniStringTest, KeepsTheModeAndLeavesNoTemporaryFile) {
   std::filesystem::permissions(
       path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ASSERT_TRUE(WriteIniString(path.string(), "Launcher", "DownloadedVersion", "0.0.2"));
+#ifndef _WIN32
+  // Windows files carry no mode, only a read-only mark.
   EXPECT_EQ(std::filesystem::status(path).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -162,8 +171,12 @@ TEST(WriteIniStringTest, RefusesWhatItCannotWriteSafely) {
   EXPECT_EQ(ReadFile(path), original);
 
   std::filesystem::create_directory(dir / "folder");
+  std::vector<std::string> names = {"folder", "missing/config.ini", "config.ini/x"};
+#ifndef _WIN32
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
-  for (const char* name : {"folder", "fifo", "missing/config.ini", "config.ini/x"}) {
+  names.push_back("fifo");
+#endif
+  for (const std::string& name : names) {
     EXPECT_FALSE(WriteIniString((dir / name).string(), "Launcher", "DownloadedVersion", "1"))
         << name;
   }

@@ -38,19 +38,19 @@ class ZipArchiveTest : public zip_fixture::ZipSandbox {
 TEST_F(ZipArchiveTest, HandlesOtherThanAnOpenArchiveAreRefused) {
   ZipEntryInfo info;
   EXPECT_EQ(ZipArchive::entryInfo(nullptr, -1, &info), ZR_ARGS);
-  EXPECT_EQ(ZipArchive::extractEntry(nullptr, 0, game() / "x"), ZR_ARGS);
+  EXPECT_EQ(ZipArchive::extractEntry(nullptr, 0, (game() / "x").string()), ZR_ARGS);
   EXPECT_EQ(ZipArchive::close(nullptr), ZR_ARGS);
 
   ZipHandle wrongKind;
   wrongKind.kind = 2;
   EXPECT_EQ(ZipArchive::entryInfo(&wrongKind, -1, &info), ZR_NOTOPEN);
-  EXPECT_EQ(ZipArchive::extractEntry(&wrongKind, 0, game() / "x"), ZR_NOTOPEN);
+  EXPECT_EQ(ZipArchive::extractEntry(&wrongKind, 0, (game() / "x").string()), ZR_NOTOPEN);
   EXPECT_EQ(ZipArchive::close(&wrongKind), ZR_NOTOPEN);
 }
 
 TEST_F(ZipArchiveTest, CountsAndRefusesIndicesOutOfRange) {
   WriteThree();
-  ZipHandle* handle = ZipArchive::open(package(), nullptr);
+  ZipHandle* handle = ZipArchive::open(package().string(), nullptr);
   ASSERT_NE(handle, nullptr);
   ZipEntryInfo info;
   info.name = "stale";
@@ -75,7 +75,7 @@ TEST_F(ZipArchiveTest, CountsAndRefusesIndicesOutOfRange) {
 
 TEST_F(ZipArchiveTest, AnyOrderOfIndicesFindsTheRightEntry) {
   WriteThree();
-  ZipHandle* handle = ZipArchive::open(package(), nullptr);
+  ZipHandle* handle = ZipArchive::open(package().string(), nullptr);
   ASSERT_NE(handle, nullptr);
   const std::vector<std::pair<int, std::string>> order = {{2, "three.txt"},   {0, "one.txt"},
                                                           {1, "dir/two.txt"}, {1, "dir/two.txt"},
@@ -95,7 +95,7 @@ TEST_F(ZipArchiveTest, AnyOrderOfIndicesFindsTheRightEntry) {
 
 TEST_F(ZipArchiveTest, AnEmptyArchiveHasNoEntries) {
   WriteZip(package(), {});
-  ZipHandle* handle = ZipArchive::open(package(), nullptr);
+  ZipHandle* handle = ZipArchive::open(package().string(), nullptr);
   ASSERT_NE(handle, nullptr);
   ZipEntryInfo info;
   EXPECT_EQ(ZipArchive::entryInfo(handle, -1, &info), ZR_OK);
@@ -120,7 +120,7 @@ TEST_F(ZipArchiveTest, FilesThatAreNoArchiveDoNotOpen) {
   };
   for (const auto& [what, bytes] : cases) {
     WriteFile(package(), bytes);
-    EXPECT_EQ(ZipArchive::open(package(), nullptr), nullptr) << what;
+    EXPECT_EQ(ZipArchive::open(package().string(), nullptr), nullptr) << what;
   }
   EXPECT_EQ(ZipArchive::open((sandbox_ / "missing.zip").string(), nullptr), nullptr);
   EXPECT_EQ(ZipArchive::open(game().string(), nullptr), nullptr);
@@ -129,7 +129,7 @@ TEST_F(ZipArchiveTest, FilesThatAreNoArchiveDoNotOpen) {
 TEST_F(ZipArchiveTest, ALocalHeaderThatDisagreesIsCorrupt) {
   WriteThree();
   Patch("PK\x03\x04", "PK\x07\x07");
-  ZipHandle* handle = ZipArchive::open(package(), nullptr);
+  ZipHandle* handle = ZipArchive::open(package().string(), nullptr);
   ASSERT_NE(handle, nullptr);
   ZipEntryInfo info;
   EXPECT_EQ(ZipArchive::entryInfo(handle, 0, &info), ZR_CORRUPT);
@@ -149,7 +149,7 @@ TEST_F(ZipArchiveTest, ALocalExtraFieldPastTheFileEndCannotBeRead) {
   ASSERT_EQ(bytes.substr(28, 2), std::string("\x05\x00", 2));
   bytes.replace(28, 2, "\xff\xff");
   WriteFile(package(), bytes);
-  ZipHandle* handle = ZipArchive::open(package(), nullptr);
+  ZipHandle* handle = ZipArchive::open(package().string(), nullptr);
   ASSERT_NE(handle, nullptr);
   ZipEntryInfo info;
   EXPECT_EQ(ZipArchive::entryInfo(handle, 0, &info), ZR_READ);

@@ -63,7 +63,7 @@ inline std::string RawDeflate(const std::string& data) {
 }
 
 inline void WriteZip(const fs::path& path, const std::vector<Entry>& entries) {
-  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
   ASSERT_NE(zip, nullptr);
   for (const Entry& entry : entries) {
     zip_fileinfo info{};
