@@ -1,6 +1,7 @@
 #include "platform/win32/layered_window.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/damage.h"
 #include "platform/web_view.h"
@@ -139,7 +140,21 @@ void LayeredWindow::Present(const std::uint8_t* pixels, std::int32_t stride, std
   POINT source{0, 0};
   SIZE size{width, height};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  UpdateLayeredWindow(window_, nullptr, nullptr, &size, memoryDc_, &source, 0, &blend, ULW_ALPHA);
+  // The layered window takes its copy at once: the frame is on the screen when the call returns.
+  if (UpdateLayeredWindow(window_, nullptr, nullptr, &size, memoryDc_, &source, 0, &blend,
+                          ULW_ALPHA) &&
+      !framePresented_) {
+    framePresented_ = true;
+    if (firstFrame_) std::exchange(firstFrame_, nullptr)();
+  }
+}
+
+void LayeredWindow::OnFirstFramePresented(std::function<void()> presented) {
+  if (framePresented_) {
+    presented();
+  } else {
+    firstFrame_ = std::move(presented);
+  }
 }
 
 void LayeredWindow::TakeFocus() {

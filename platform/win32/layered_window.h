@@ -29,6 +29,7 @@ class LayeredWindow final : public NativeWindow {
   void DefaultHandling(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
   void Send(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
   std::unique_ptr<WebView> CreateWebView() override;
+  void OnFirstFramePresented(std::function<void()> presented) override;
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -43,6 +44,8 @@ class LayeredWindow final : public NativeWindow {
   std::uint8_t* bits_ = nullptr;
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
+  bool framePresented_ = false;
+  std::function<void()> firstFrame_;
 };
 
 }  // namespace platform::win32
