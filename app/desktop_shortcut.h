@@ -1,7 +1,7 @@
-// The desktop entry that starts the running launcher.
+// The desktop shortcut that starts the running launcher.
 #pragma once
 
 #include "app/launcher_settings.h"
 
-// True when the entry was written.
+// True when the shortcut was written.
 bool CreateDesktopShortcut(const LauncherSettings& settings);

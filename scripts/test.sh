@@ -37,6 +37,7 @@ run_ctest() {  # run_ctest <dir> [ctest options...]
   with_display ctest --test-dir "$dir" --output-on-failure "$@"
 }
 
+windows_launcher=()
 # The Windows edition, cross-built with mingw-w64; its unit tests run under Wine. The libraries it
 # needs are cross-built once and kept in build-win/deps.
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
@@ -46,12 +47,14 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/n
     -DLAUNCHER_WINDOWS_DEPS="$PWD/build-win/deps" -DCMAKE_BUILD_TYPE=Release
   with_display bash scripts/wine-prefix.sh build-win/build/wineprefix
   run_ctest build-win/build
+  # The Linux build's end-to-end tests drive this Launcher.exe under Wine.
+  windows_launcher=(-DLAUNCHER_WINDOWS_LAUNCHER="$PWD/build-win/build/Launcher.exe")
 else
   echo "== no mingw-w64 or Wine: the Windows edition is neither built nor tested"
 fi
 
 echo "== build and test (release)"
-build build
+build build "${windows_launcher[@]}"
 run_ctest build
 
 echo "== AddressSanitizer + UBSan"

@@ -1,4 +1,4 @@
-#include "app/desktop_entry.h"
+#include "platform/desktop_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 
 namespace {
 
+using platform::DesktopEntry;
+using platform::EscapeEntryValue;
+using platform::QuoteExecArgument;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 

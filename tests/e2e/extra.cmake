@@ -15,4 +15,15 @@ if(TARGET e2e_gui_tests)
     add_dependencies(e2e_gui_tests win_argv_dump)
   endif()
   target_compile_definitions(e2e_gui_tests PRIVATE WIN_ARGV_DUMP_PATH="${WIN_ARGV_DUMP_PATH}")
+
+  # The Windows edition's Launcher.exe, built by the test command before this build; its runs under
+  # Wine skip themselves without it.
+  set(LAUNCHER_WINDOWS_LAUNCHER "" CACHE FILEPATH "Launcher.exe of a Windows build, for its tests")
+  if(LAUNCHER_WINDOWS_LAUNCHER AND TARGET read_shell_link)
+    add_dependencies(e2e_gui_tests read_shell_link)
+    target_compile_definitions(e2e_gui_tests PRIVATE
+      WINDOWS_LAUNCHER_PATH="${LAUNCHER_WINDOWS_LAUNCHER}" READ_SHELL_LINK_PATH="${READ_SHELL_LINK_PATH}")
+  else()
+    target_compile_definitions(e2e_gui_tests PRIVATE WINDOWS_LAUNCHER_PATH="" READ_SHELL_LINK_PATH="")
+  endif()
 endif()

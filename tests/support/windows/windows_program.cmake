@@ -31,3 +31,6 @@ endfunction()
 
 # Reports the command line, arguments and working folder it was started with.
 add_windows_test_program(win_argv_dump ${CMAKE_CURRENT_LIST_DIR}/win_argv_dump.cpp shell32)
+# Reads a shell link back through IShellLinkW.
+add_windows_test_program(read_shell_link ${CMAKE_CURRENT_LIST_DIR}/read_shell_link.cpp ole32 uuid
+                         shell32)

@@ -1,4 +1,6 @@
-#include "app/desktop_entry.h"
+#include "platform/desktop_entry.h"
+
+namespace platform {
 
 std::string EscapeEntryValue(const std::string& value) {
   std::string out;
@@ -57,3 +59,5 @@ std::string DesktopEntry(const std::string& title, const std::string& executable
          "\n"
          "Terminal=false\n";
 }
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+// The Windows edition, Launcher.exe, under Wine and the X server: its window, relocation into the
+// per-user folder of the Windows profile, the shell link on the desktop, an update from nginx and
+// the error box of a failed download. The sign-in page cannot render here (Wine has no HTML engine
+// on this machine); the bridge behind it is tested directly in the Windows unit tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/wine.h"
+#include "res/resources.h"
+#include "tests/e2e/launcher_site.h"
+#include "tests/support/launcher_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wine_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::ChildProcess;
+using testing_support::ReadFile;
+
+// The Windows build's own prefix, prepared by scripts/wine-prefix.sh (SimSun replaced, no crash
+// dialogs); each test starts from a profile without the launcher's folder and shortcut.
+class WindowsLauncher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string(WINDOWS_LAUNCHER_PATH).empty() || !platform::FindWine()) {
+      GTEST_SKIP() << "no Windows build of the launcher, or no Wine";
+    }
+    for (const auto& user : fs::directory_iterator(prefix() / "drive_c/users")) {
+      if (user.path().filename() != "Public") profile_ = user.path();
+    }
+    ASSERT_FALSE(profile_.empty()) << "no user profile in " << prefix();
+    fs::remove_all(installDir());
+    fs::remove(desktop() / "Tarnwick.lnk");
+  }
+
+  static fs::path prefix() { return fs::path(WINDOWS_LAUNCHER_PATH).parent_path() / "wineprefix"; }
+  fs::path installDir() const { return profile_ / "AppData/Local/zodozazura_varlow"; }
+  fs::path desktop() const { return profile_ / "Desktop"; }
+  std::string Log() const { return ReadFile(installDir() / "launcher.log"); }
+
+  // Starts Launcher.exe from the folder, copied there first; Chinese texts as on a Chinese system.
+  std::unique_ptr<ChildProcess> Start(const fs::path& folder) {
+    fs::create_directories(folder);
+    fs::copy_file(WINDOWS_LAUNCHER_PATH, folder / "Launcher.exe",
+                  fs::copy_options::overwrite_existing);
+    auto env = wine_.Variables();
+    env["LANG"] = "zh_CN.UTF-8";
+    return std::make_unique<ChildProcess>(*platform::FindWine(),
+                                          std::vector<std::string>{"Launcher.exe"}, env, folder);
+  }
+
+  // The shortcut's target, working folder and description, read back through IShellLinkW.
+  std::vector<std::string> ReadShellLink(const fs::path& link) const {
+    std::vector<std::string> argv = {"env"};
+    for (const auto& [name, value] : wine_.Variables()) argv.push_back(name + "=" + value);
+    argv.insert(argv.end(), {*platform::FindWine(), READ_SHELL_LINK_PATH,
+                             testing_support::WindowsPath(link)});
+    std::istringstream out(testing_support::RunCommand(argv));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  void MarkClientCurrent() const {
+    testing_support::WriteFile(installDir() / "config.ini", "[Launcher]\nDownloadedVersion=" +
+                                                                res::LoadString(res::kVersion) +
+                                                                "\n");
+  }
+
+  // Escape on the launcher window ends it with 0.
+  static void PressEscape(const std::string& window, ChildProcess& process) {
+    testing_support::Xdotool({"mousemove", "--window", window, "660", "300", "click", "1"});
+    testing_support::Xdotool({"key", "--window", window, "Escape"});
+    EXPECT_EQ(process.WaitExit(20s), 0) << process.Stderr();
+  }
+
+  testing_support::WineEnvironment wine_{prefix()};
+  fs::path profile_;
+  testing_support::TempDir scratch_;
+};
+
+TEST_F(WindowsLauncher, AppearsCentredAndEscapeOrCloseEndItWithZero) {
+  MarkClientCurrent();
+  for (const bool close : {false, true}) {
+    auto process = Start(installDir());
+    const auto window = testing_support::WaitForWindow("Launcher", 60s);
+    ASSERT_TRUE(window) << process->Stderr();
+    const auto geometry = testing_support::GetWindowGeometry(*window);
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->width, 1340);
+    EXPECT_EQ(geometry->height, 800);
+    EXPECT_EQ(geometry->x, (1920 - 1340) / 2);
+    EXPECT_EQ(geometry->y, (1080 - 800) / 2);
+    if (close) {
+      testing_support::RunCommand({X_CLOSE_WINDOW_PATH, *window});
+      EXPECT_EQ(process->WaitExit(20s), 0) << process->Stderr();
+    } else {
+      PressEscape(*window, *process);
+    }
+  }
+}
+
+TEST_F(WindowsLauncher, RelocatesIntoLocalAppDataRelaunchesAndLinksTheDesktopToTheCopy) {
+  MarkClientCurrent();
+  auto first = Start(scratch_ / "Downloads");
+  // The first launcher copies itself, starts the copy and ends.
+  EXPECT_EQ(first->WaitExit(60s), 0) << first->Stderr();
+  EXPECT_EQ(ReadFile(installDir() / "Launcher.exe"), ReadFile(WINDOWS_LAUNCHER_PATH));
+  const auto window = testing_support::WaitForWindow("Launcher", 60s);
+  ASSERT_TRUE(window) << Log();
+  EXPECT_NE(Log().find("relocation: running from the per-user folder"), std::string::npos) << Log();
+
+  const std::vector<std::string> link = ReadShellLink(desktop() / "Tarnwick.lnk");
+  ASSERT_EQ(link.size(), 3u);
+  EXPECT_EQ(fs::path(link[0]).filename(), "Launcher.exe");
+  EXPECT_NE(link[0].find("zodozazura_varlow"), std::string::npos) << link[0];
+  EXPECT_EQ(link[1] + "\\Launcher.exe", link[0]);
+  EXPECT_EQ(link[2], "Tarnwick");
+  testing_support::Xdotool({"key", "--window", *window, "Escape"});
+}
+
+TEST_F(WindowsLauncher, UpdatesTheClientFromTheServer) {
+  e2e::LauncherSite::Options options;
+  options.game = WIN_ARGV_DUMP_PATH;
+  e2e::LauncherSite site(options);
+  auto process = Start(installDir());
+  ASSERT_TRUE(testing_support::WaitUntil(
+      [&] { return ReadFile(installDir() / "config.ini").find("0.0.2") != std::string::npos; },
+      60s))
+      << Log();
+  EXPECT_EQ(ReadFile(installDir() / "mqtdr/game.exe"), ReadFile(WIN_ARGV_DUMP_PATH));
+  EXPECT_EQ(ReadFile(installDir() / "mqtdr/data/readme.txt"), "Tarnwick test client\n");
+  EXPECT_FALSE(fs::exists(installDir() / "download.zip"));
+  const auto window = testing_support::WaitForWindow("Launcher", 30s);
+  ASSERT_TRUE(window);
+  PressEscape(*window, *process);
+}
+
+TEST_F(WindowsLauncher, AFailedDownloadShowsItsErrorBoxAndEndsWithZero) {
+  // Nothing serves the package's address.
+  auto process = Start(installDir());
+  const auto box = testing_support::WaitForWindow("error", 60s);
+  ASSERT_TRUE(box) << Log();
+  EXPECT_NE(Log().find("error box: 下载失败,请稍后重试"), std::string::npos) << Log();
+  testing_support::Xdotool({"key", "--window", *box, "Return"});
+  EXPECT_EQ(process->WaitExit(20s), 0) << process->Stderr();
+}
+
+}  // namespace
