@@ -24,14 +24,16 @@ bool Create(const std::wstring& application, std::wstring* commandLine) {
 
 }  // namespace
 
-bool StartProcess(const std::string& commandLine) {
+ProcessStart StartProcess(const std::string& commandLine) {
   // The program is named explicitly, from the line's first argument, so that no search of PATH
   // or of spaced-out path prefixes ("C:\Program" for "C:\Program Files\...") picks another one.
   // A NUL would cut the line short.
   const std::vector<std::string> args = SplitCommandLine(commandLine);
-  if (args.empty() || args[0].empty() || commandLine.find('\0') != std::string::npos) return false;
+  if (args.empty() || args[0].empty() || commandLine.find('\0') != std::string::npos) {
+    return ProcessStart::kFailed;
+  }
   std::wstring line = win32::Wide(commandLine);
-  return Create(win32::Wide(args[0]), &line);
+  return Create(win32::Wide(args[0]), &line) ? ProcessStart::kStarted : ProcessStart::kFailed;
 }
 
 bool StartExecutable(const std::string& path) {

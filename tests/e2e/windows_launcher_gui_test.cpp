@@ -58,8 +58,8 @@ class WindowsLauncher : public ::testing::Test {
   std::vector<std::string> ReadShellLink(const fs::path& link) const {
     std::vector<std::string> argv = {"env"};
     for (const auto& [name, value] : wine_.Variables()) argv.push_back(name + "=" + value);
-    argv.insert(argv.end(), {*platform::FindWine(), READ_SHELL_LINK_PATH,
-                             testing_support::WindowsPath(link)});
+    argv.insert(argv.end(),
+                {*platform::FindWine(), READ_SHELL_LINK_PATH, testing_support::WindowsPath(link)});
     std::istringstream out(testing_support::RunCommand(argv));
     std::vector<std::string> lines;
     for (std::string line; std::getline(out, line);) {
@@ -70,9 +70,9 @@ class WindowsLauncher : public ::testing::Test {
   }
 
   void MarkClientCurrent() const {
-    testing_support::WriteFile(installDir() / "config.ini", "[Launcher]\nDownloadedVersion=" +
-                                                                res::LoadString(res::kVersion) +
-                                                                "\n");
+    testing_support::WriteFile(
+        installDir() / "config.ini",
+        "[Launcher]\nDownloadedVersion=" + res::LoadString(res::kVersion) + "\n");
   }
 
   // Escape on the launcher window ends it with 0.
@@ -120,8 +120,7 @@ TEST_F(WindowsLauncher, RelocatesIntoLocalAppDataRelaunchesAndLinksTheDesktopToT
 
   const std::vector<std::string> link = ReadShellLink(desktop() / "Tarnwick.lnk");
   ASSERT_EQ(link.size(), 3u);
-  EXPECT_EQ(fs::path(link[0]).filename(), "Launcher.exe");
-  EXPECT_NE(link[0].find("zodozazura_varlow"), std::string::npos) << link[0];
+  EXPECT_TRUE(link[0].ends_with(R"(\AppData\Local\zodozazura_varlow\Launcher.exe)")) << link[0];
   EXPECT_EQ(link[1] + "\\Launcher.exe", link[0]);
   EXPECT_EQ(link[2], "Tarnwick");
   testing_support::Xdotool({"key", "--window", *window, "Escape"});
