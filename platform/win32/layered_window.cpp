@@ -149,6 +149,12 @@ void LayeredWindow::Present(const std::uint8_t* pixels, std::int32_t stride, std
   }
 }
 
+void LayeredWindow::BringToFront() {
+  if (window_ == nullptr) return;
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  SetForegroundWindow(window_);
+}
+
 void LayeredWindow::OnFirstFramePresented(std::function<void()> presented) {
   if (framePresented_) {
     presented();

@@ -30,6 +30,7 @@ class LayeredWindow final : public NativeWindow {
   void Send(std::uint32_t message, WPARAM wParam, LPARAM lParam) override;
   std::unique_ptr<WebView> CreateWebView() override;
   void OnFirstFramePresented(std::function<void()> presented) override;
+  void BringToFront() override;
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
