@@ -57,6 +57,12 @@ ReadableFile::~ReadableFile() {
   if (descriptor_ >= 0) _close(descriptor_);
 }
 
+std::optional<std::uint64_t> ReadableFile::Size() const {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(SystemHandle(descriptor_), &size)) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 std::optional<std::size_t> ReadableFile::ReadAt(std::uint64_t offset, void* data,
                                                 std::size_t size) const {
   auto* bytes = static_cast<char*>(data);
