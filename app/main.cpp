@@ -12,13 +12,15 @@ int main(int argc, char** argv) {
   // start threads of their own.
   const bool downloads = SetUpDownloads();
   CGdiPlusApp& app = CGdiPlusApp::Instance();
-  app.SetBackend(platform::CreateDesktopBackend());
+  std::unique_ptr<platform::Backend> backend = platform::CreateDesktopBackend();
   LauncherSettings settings = LoadBuiltInSettings(platform::ProgramArguments(argc, argv));
-  // Every launcher of this channel logs into its per-user folder, also the one that is about to
-  // install itself there.
+  // Everything of the launcher lives in its per-user folder: the log of every launcher of this
+  // channel, also of one about to install itself there, and what the sign-in page stores.
   if (const std::optional<std::string> folder = InstallFolder(settings)) {
     platform::OpenSupportLog(*folder + "/launcher.log");
+    if (backend) backend->SetWebDataFolder(*folder + "/web");
   }
+  app.SetBackend(std::move(backend));
   if (!downloads) {
     platform::Log("start: libcurl cannot be set up");
     app.ShowStartupError();

@@ -39,6 +39,9 @@ class Backend {
                               const std::string& caption) = 0;
   // Opens a URL with the desktop's default handler.
   virtual void OpenUri(const std::string& uri) = 0;
+  // Where web pages keep what they store (local storage, cookies, HSTS, media keys) and the
+  // engine's cache, instead of a folder named after the executable; before the first page is made.
+  virtual void SetWebDataFolder(const std::string& folder) = 0;
 };
 
 // The GTK backend; null when there is no display to open.

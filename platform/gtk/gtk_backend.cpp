@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_native_window.h"
+#include "platform/gtk/gtk_web_view.h"
 
 namespace platform {
 namespace {
@@ -95,6 +96,8 @@ class GtkBackend final : public Backend {
     g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error);
     gtk::GErrorPtr owned(error);
   }
+
+  void SetWebDataFolder(const std::string& folder) override { gtk::SetWebDataFolder(folder); }
 
  private:
   void RunDialog(NativeWindow* owner, const std::string& text, const std::string& caption) {

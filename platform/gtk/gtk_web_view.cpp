@@ -101,13 +101,35 @@ GdkRGBA Rgba(std::uint32_t rgb) {
   return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1.0};
 }
 
+std::string& WebDataFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// One engine context for the process, made with the first page: each context has network and
+// storage processes of its own.
+WebKitWebContext* WebContext() {
+  static const GObjectPtr<WebKitWebContext> own = []() -> GObjectPtr<WebKitWebContext> {
+    const std::string& folder = WebDataFolder();
+    if (folder.empty()) return nullptr;
+    const std::string data = folder + "/data";
+    const std::string cache = folder + "/cache";
+    GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    return GObjectPtr<WebKitWebContext>(
+        webkit_web_context_new_with_website_data_manager(manager.get()));
+  }();
+  return own ? own.get() : webkit_web_context_get_default();
+}
+
 class GtkWebView final : public WebView {
  public:
   explicit GtkWebView(GtkWidget* fixed)
       : token_(RandomToken()),
         content_(webkit_user_content_manager_new()),
-        view_(GTK_WIDGET(g_object_ref_sink(
-            g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content_.get(), nullptr)))) {
+        view_(GTK_WIDGET(
+            g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", WebContext(),
+                                           "user-content-manager", content_.get(), nullptr)))) {
     webkit_user_content_manager_register_script_message_handler(content_.get(), kMessageHandler);
     const std::string signal = std::string("script-message-received::") + kMessageHandler;
     g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(OnScriptMessage), this);
@@ -349,6 +371,10 @@ class GtkWebView final : public WebView {
 std::unique_ptr<WebView> CreateGtkWebView(GtkWidget* fixed) {
   if (!GTK_IS_FIXED(fixed)) return nullptr;
   return std::make_unique<GtkWebView>(fixed);
+}
+
+void SetWebDataFolder(const std::string& folder) {
+  WebDataFolder() = folder;
 }
 
 }  // namespace platform::gtk

@@ -93,6 +93,7 @@ class HeadlessBackend final : public Backend {
   void ShowMessageBox(NativeWindow* owner, const std::string& text,
                       const std::string& caption) override;
   void OpenUri(const std::string& uri) override;
+  void SetWebDataFolder(const std::string&) override {}
 
   void setWorkArea(const PixelRect& area) { workArea_ = area; }
   // Queues a message for the last created window; any thread.

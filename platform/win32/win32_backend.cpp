@@ -129,6 +129,10 @@ class Win32Backend final : public Backend {
     ShellExecuteW(nullptr, L"open", win32::Wide(uri).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
 
+  // The system's browser control keeps its data in the user's own Internet settings, as every
+  // program that hosts it does.
+  void SetWebDataFolder(const std::string&) override {}
+
  private:
   DWORD uiThread_;
   win32::UniqueHandle wake_;

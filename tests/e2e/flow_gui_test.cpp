@@ -136,6 +136,10 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
     EXPECT_NE(log.find(expected), std::string::npos) << expected << "\nin:\n" << log;
   }
   EXPECT_EQ(log.find("ticket-42"), std::string::npos) << log;
+  // What the page stored stays with the launcher, not in folders named after the executable.
+  EXPECT_TRUE(std::filesystem::is_directory(home.installDir() / "web/data"));
+  EXPECT_FALSE(std::filesystem::exists(home.dataHome() / "Launcher"));
+  EXPECT_FALSE(std::filesystem::exists(home.home() / ".cache/Launcher"));
 }
 
 TEST_F(LauncherFlow, SigningInDuringTheDownloadUncoversTheProgressAndStartsTheGameAfterwards) {
