@@ -5,6 +5,7 @@
 
 #include "platform/damage.h"
 #include "platform/web_view.h"
+#include "platform/win32/browser_view.h"
 
 namespace platform::win32 {
 namespace {
@@ -24,6 +25,24 @@ ATOM RegisterWindowClass(WNDPROC procedure) {
     return RegisterClassExW(&windowClass);
   }();
   return atom;
+}
+
+// Wine maps a layered window only with its first frame, on top of the windows it owns already
+// shown (the page); where no window manager keeps owned windows above their owner, they would stay
+// hidden behind it.
+void RaiseOwnedWindows(HWND owner) {
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM ownerWindow) -> BOOL {
+        if (GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(ownerWindow) &&
+            IsWindowVisible(window)) {
+          // Already above the owner to the system, so only showing them again moves them up.
+          ShowWindow(window, SW_HIDE);
+          ShowWindow(window, SW_SHOWNA);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(owner));
 }
 
 }  // namespace
@@ -145,6 +164,7 @@ void LayeredWindow::Present(const std::uint8_t* pixels, std::int32_t stride, std
                           ULW_ALPHA) &&
       !framePresented_) {
     framePresented_ = true;
+    RaiseOwnedWindows(window_);
     if (firstFrame_) std::exchange(firstFrame_, nullptr)();
   }
 }
@@ -191,7 +211,8 @@ void LayeredWindow::Send(std::uint32_t message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::unique_ptr<WebView> LayeredWindow::CreateWebView() {
-  return nullptr;
+  if (window_ == nullptr) return nullptr;
+  return BrowserView::Create(window_);
 }
 
 }  // namespace platform::win32

@@ -6,29 +6,11 @@
 #include <shlobj.h>
 
 #include "platform/desktop_shortcut.h"
+#include "platform/win32/com_ptr.h"
 
 namespace platform {
-namespace {
 
-// Releases a COM interface when it goes out of scope.
-template <typename Interface>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (pointer_ != nullptr) pointer_->Release();
-  }
-  Interface* operator->() const { return pointer_; }
-  Interface** out() { return &pointer_; }
-  void** outVoid() { return reinterpret_cast<void**>(&pointer_); }
-
- private:
-  Interface* pointer_ = nullptr;
-};
-
-}  // namespace
+using win32::ComPtr;
 
 bool WriteDesktopShortcut(const DesktopShortcut& shortcut) {
   // S_FALSE: COM was already initialised here, which is as good.

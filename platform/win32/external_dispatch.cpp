@@ -1,0 +1,73 @@
+#include "platform/win32/external_dispatch.h"
+
+#include <oleauto.h>
+
+#include "platform/ascii_case.h"
+#include "platform/win32/com_ptr.h"
+
+namespace platform::win32 {
+
+void ExternalDispatch::Detach() {
+  names_.clear();
+  call_ = nullptr;
+}
+
+HRESULT ExternalDispatch::QueryInterface(REFIID iid, void** result) {
+  if (result == nullptr) return E_POINTER;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+    return HandOut(static_cast<IDispatch*>(this), result);
+  }
+  *result = nullptr;
+  return E_NOINTERFACE;
+}
+
+HRESULT ExternalDispatch::GetTypeInfoCount(UINT*) {
+  return E_NOTIMPL;
+}
+
+HRESULT ExternalDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) {
+  return E_NOTIMPL;
+}
+
+HRESULT ExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (count == 0 || names == nullptr || names[0] == nullptr || ids == nullptr) return E_INVALIDARG;
+  const std::string name = Utf8(names[0]);
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (EqualsIgnoringAsciiCase(names_[i], name)) {
+      ids[0] = kFirstId + static_cast<DISPID>(i);
+      return S_OK;
+    }
+  }
+  return E_INVALIDARG;
+}
+
+HRESULT ExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
+                                 EXCEPINFO*, UINT*) {
+  const std::int64_t index = std::int64_t{id} - kFirstId;
+  if (index < 0 || index >= static_cast<std::int64_t>(names_.size())) {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  // The arguments come last to first. A property assignment's value is its one named argument,
+  // and counts as an argument like the others.
+  std::vector<std::string> args;
+  if (params != nullptr && params->rgvarg != nullptr) {
+    for (UINT i = params->cArgs; i > 0; --i) args.push_back(ArgumentText(params->rgvarg[i - 1]));
+  }
+  // The call may destroy the view, and with it this object's last holder and the call itself.
+  const ComPtr<ExternalDispatch> keep(this);
+  const Call call = call_;
+  const std::string name = names_[static_cast<std::size_t>(index)];
+  if (call) call(name, args);
+  return S_OK;
+}
+
+std::string ArgumentText(const VARIANT& argument) {
+  VARIANT text;
+  VariantInit(&text);
+  if (FAILED(VariantChangeType(&text, const_cast<VARIANT*>(&argument), 0, VT_BSTR))) return {};
+  std::string utf8 = Utf8({text.bstrVal, SysStringLen(text.bstrVal)});
+  VariantClear(&text);
+  return utf8;
+}
+
+}  // namespace platform::win32
