@@ -17,11 +17,15 @@ file(GLOB WINDOWS_TEST_ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ui/*_test.
 set(WINDOWS_TEST_update zip_archive_test zip_attributes_test zip_name_test)
 set(WINDOWS_TEST_platform command_line_test ini_file_test utf8_text_test)
 set(WINDOWS_TEST_webview login_bridge_test gdiplus_web_browser_test win32/browser_control_test)
-set(WINDOWS_TEST_window gdiplus_app_test launch_decision_test launcher_screen_test)
+set(WINDOWS_TEST_window gdiplus_app_test launch_decision_test launcher_screen_test
+                          win32/sign_in_game_start_test)
 set(WINDOWS_TEST_res image_loader_test)
 # Wine starts threads slowly: the race of thousands of threads takes half a minute there, and it
 # runs under ThreadSanitizer in the Linux build.
 set(WINDOWS_TEST_FILTER_window --gtest_filter=-LaunchDecision.ExactlyOnceUnderRacingThreads)
+
+# The Windows test game: it reports the command line it was started with.
+include(${CMAKE_CURRENT_LIST_DIR}/support/windows/windows_program.cmake)
 
 foreach(name IN LISTS WINDOWS_TESTS)
   set(sources ${WINDOWS_TEST_${name}})
@@ -38,3 +42,6 @@ foreach(name IN LISTS WINDOWS_TESTS)
   set_tests_properties(windows_${name} PROPERTIES LABELS windows ENVIRONMENT
     "WINEPREFIX=${LAUNCHER_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d")
 endforeach()
+# The game start through the page's window.external starts the test game.
+add_dependencies(window_tests win_argv_dump)
+target_compile_definitions(window_tests PRIVATE WIN_ARGV_DUMP_PATH="${WIN_ARGV_DUMP_PATH}")

@@ -1,7 +1,9 @@
 // The Windows edition, Launcher.exe, under Wine and the X server: its window, relocation into the
 // per-user folder of the Windows profile, the shell link on the desktop, an update from nginx and
 // the error box of a failed download. The sign-in page cannot render here (Wine has no HTML engine
-// on this machine); the bridge behind it is tested directly in the Windows unit tests.
+// on this machine), but its browser control is made and held over the page's rectangle, showing
+// its loading colour; the bridge and the control's events are tested directly in the Windows unit
+// tests.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,9 +13,11 @@
 #include "platform/wine.h"
 #include "res/resources.h"
 #include "tests/e2e/launcher_site.h"
+#include "tests/e2e/screen_pixels.h"
 #include "tests/support/launcher_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wine_environment.h"
+#include "webview/sign_in_error_page.h"
 
 namespace {
 
@@ -75,9 +79,10 @@ class WindowsLauncher : public ::testing::Test {
         "[Launcher]\nDownloadedVersion=" + res::LoadString(res::kVersion) + "\n");
   }
 
-  // Escape on the launcher window ends it with 0.
+  // Escape on the launcher window ends it with 0. A press outside the sign-in page gives the
+  // launcher window the keyboard, which the page would keep.
   static void PressEscape(const std::string& window, ChildProcess& process) {
-    testing_support::Xdotool({"mousemove", "--window", window, "660", "300", "click", "1"});
+    testing_support::Xdotool({"mousemove", "--window", window, "660", "715", "click", "1"});
     testing_support::Xdotool({"key", "--window", window, "Escape"});
     EXPECT_EQ(process.WaitExit(20s), 0) << process.Stderr();
   }
@@ -87,9 +92,10 @@ class WindowsLauncher : public ::testing::Test {
   testing_support::TempDir scratch_;
 };
 
-TEST_F(WindowsLauncher, AppearsCentredAndEscapeOrCloseEndItWithZero) {
+TEST_F(WindowsLauncher, AppearsCentredWithThePageInFrontAndEscapeOrCloseEndItWithZero) {
   MarkClientCurrent();
-  for (const bool close : {false, true}) {
+  enum class End { kEscape, kCloseMessage, kCloseButton };
+  for (const End end : {End::kEscape, End::kCloseMessage, End::kCloseButton}) {
     auto process = Start(installDir());
     const auto window = testing_support::WaitForWindow("Launcher", 60s);
     ASSERT_TRUE(window) << process->Stderr();
@@ -99,11 +105,23 @@ TEST_F(WindowsLauncher, AppearsCentredAndEscapeOrCloseEndItWithZero) {
     EXPECT_EQ(geometry->height, 800);
     EXPECT_EQ(geometry->x, (1920 - 1340) / 2);
     EXPECT_EQ(geometry->y, (1080 - 800) / 2);
-    if (close) {
-      testing_support::RunCommand({X_CLOSE_WINDOW_PATH, *window});
-      EXPECT_EQ(process->WaitExit(20s), 0) << process->Stderr();
-    } else {
-      PressEscape(*window, *process);
+    // The browser control's pop-up covers the progress bar at (800, 408) with its loading colour.
+    EXPECT_TRUE(testing_support::WaitUntil(
+        [&] { return e2e::ScreenPixel(geometry->x + 800, geometry->y + 408) == kPageWellColour; },
+        10s))
+        << std::hex << e2e::ScreenPixel(geometry->x + 800, geometry->y + 408);
+    switch (end) {
+      case End::kEscape:
+        PressEscape(*window, *process);
+        break;
+      case End::kCloseMessage:
+        testing_support::RunCommand({X_CLOSE_WINDOW_PATH, *window});
+        EXPECT_EQ(process->WaitExit(20s), 0) << process->Stderr();
+        break;
+      case End::kCloseButton:
+        testing_support::Xdotool({"mousemove", "--window", *window, "1249", "186", "click", "1"});
+        EXPECT_EQ(process->WaitExit(20s), 0) << process->Stderr();
+        break;
     }
   }
 }
