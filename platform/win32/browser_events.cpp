@@ -52,14 +52,6 @@ HRESULT BrowserEvents::QueryInterface(REFIID iid, void** result) {
   return E_NOINTERFACE;
 }
 
-HRESULT BrowserEvents::GetTypeInfoCount(UINT*) {
-  return E_NOTIMPL;
-}
-
-HRESULT BrowserEvents::GetTypeInfo(UINT, LCID, ITypeInfo**) {
-  return E_NOTIMPL;
-}
-
 HRESULT BrowserEvents::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
   return E_NOTIMPL;
 }

@@ -5,17 +5,15 @@
 
 #include "platform/win32/windows_api.h"
 
-#include <oaidl.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "platform/win32/com_object.h"
+#include "platform/win32/dispatch_object.h"
 
 namespace platform::win32 {
 
-class BrowserEvents final : public ComObject<IDispatch> {
+class BrowserEvents final : public DispatchObject {
  public:
   struct Handlers {
     // The page asked for a new window; the control makes none.
@@ -32,8 +30,6 @@ class BrowserEvents final : public ComObject<IDispatch> {
   void Detach();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
                                           DISPID* ids) override;
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags,

@@ -21,14 +21,6 @@ HRESULT ExternalDispatch::QueryInterface(REFIID iid, void** result) {
   return E_NOINTERFACE;
 }
 
-HRESULT ExternalDispatch::GetTypeInfoCount(UINT*) {
-  return E_NOTIMPL;
-}
-
-HRESULT ExternalDispatch::GetTypeInfo(UINT, LCID, ITypeInfo**) {
-  return E_NOTIMPL;
-}
-
 HRESULT ExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (count == 0 || names == nullptr || names[0] == nullptr || ids == nullptr) return E_INVALIDARG;
   const std::string name = Utf8(names[0]);

@@ -5,17 +5,15 @@
 
 #include "platform/win32/windows_api.h"
 
-#include <oaidl.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/win32/com_object.h"
+#include "platform/win32/dispatch_object.h"
 
 namespace platform::win32 {
 
-class ExternalDispatch final : public ComObject<IDispatch> {
+class ExternalDispatch final : public DispatchObject {
  public:
   using Call = std::function<void(const std::string& name, const std::vector<std::string>& args)>;
   static constexpr DISPID kFirstId = 2000;
@@ -26,8 +24,6 @@ class ExternalDispatch final : public ComObject<IDispatch> {
   void Detach();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
                                           DISPID* ids) override;
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID iid, LCID locale, WORD flags,
