@@ -13,6 +13,19 @@ namespace platform {
 
 namespace {
 
+std::optional<int> OpenForWriting(const std::string& path, int how, Permissions permissions) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | how,
+                                static_cast<mode_t>(permissions & 07777));
+  if (descriptor < 0) return std::nullopt;
+  return descriptor;
+}
+
+std::optional<std::uint64_t> DescriptorSize(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 // 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
 constexpr std::int64_t kUnixEpochAsFileTime = 116444736000000000;
 constexpr std::int64_t kFileTimeUnitsPerSecond = 10000000;
@@ -68,16 +81,19 @@ std::optional<std::size_t> ReadableFile::ReadAt(std::uint64_t offset, void* data
 }
 
 std::optional<std::uint64_t> ReadableFile::Size() const {
-  struct stat status {};
-  if (::fstat(descriptor_, &status) != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(status.st_size);
+  return DescriptorSize(descriptor_);
 }
 
 std::optional<WritableFile> WritableFile::Create(const std::string& path, Permissions permissions) {
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                                static_cast<mode_t>(permissions & 07777));
-  if (descriptor < 0) return std::nullopt;
-  return WritableFile(descriptor);
+  const std::optional<int> descriptor = OpenForWriting(path, O_TRUNC, permissions);
+  if (!descriptor) return std::nullopt;
+  return WritableFile(*descriptor);
+}
+
+std::optional<WritableFile> WritableFile::Append(const std::string& path, Permissions permissions) {
+  const std::optional<int> descriptor = OpenForWriting(path, O_APPEND, permissions);
+  if (!descriptor) return std::nullopt;
+  return WritableFile(*descriptor);
 }
 
 WritableFile::WritableFile(WritableFile&& other) noexcept
@@ -105,6 +121,10 @@ bool WritableFile::Write(const void* data, std::size_t size) {
     size -= static_cast<std::size_t>(written);
   }
   return true;
+}
+
+std::optional<std::uint64_t> WritableFile::Size() const {
+  return DescriptorSize(descriptor_);
 }
 
 bool WritableFile::SetTimes(FileTime access, FileTime write) {

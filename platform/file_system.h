@@ -43,6 +43,9 @@ class WritableFile {
   // Creates the file, or empties an existing one. A new file gets `permissions` less the process's
   // umask. A symbolic link at path is never followed. Empty when the file cannot be opened.
   static std::optional<WritableFile> Create(const std::string& path, Permissions permissions);
+  // Opens the file for appending, creating it when missing: every write lands at its end, also
+  // when another process appends to it. Otherwise as Create.
+  static std::optional<WritableFile> Append(const std::string& path, Permissions permissions);
 
   WritableFile(WritableFile&& other) noexcept;
   WritableFile& operator=(WritableFile&& other) noexcept;
@@ -52,6 +55,8 @@ class WritableFile {
 
   // Writes all of data; false when any of it could not be written.
   bool Write(const void* data, std::size_t size);
+  // The file's size now; nothing when the system cannot tell.
+  std::optional<std::uint64_t> Size() const;
   // Sets the last access and last write time; a time of 0 stays as it is.
   bool SetTimes(FileTime access, FileTime write);
   // Sets exactly these permission bits, the umask notwithstanding.

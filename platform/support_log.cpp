@@ -5,11 +5,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "platform/file_system.h"
 #include "platform/paths.h"
 #include "platform/whole_files.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 // Lines waiting for the writer; a disk that stalls for long must not make the log grow unbounded.
 constexpr std::size_t kMaxWaitingLines = 512;
-
-struct FileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
 std::string TimeStamp() {
   using namespace std::chrono;
@@ -75,7 +71,7 @@ class SupportLog {
 
  private:
   void WriteLines(const std::string& path, std::uint64_t maxBytes) {
-    FilePtr file;
+    std::optional<WritableFile> file;
     std::uint64_t size = 0;
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
@@ -84,33 +80,24 @@ class SupportLog {
       std::deque<std::string> batch;
       batch.swap(waiting_);
       guard.unlock();
+      // Each batch reaches the file at once, unbuffered: the process may end at any moment.
       for (const std::string& line : batch) {
         if (file && size + line.size() > maxBytes) {
           file.reset();
-          std::remove((path + ".1").c_str());
-          std::rename(path.c_str(), (path + ".1").c_str());
+          RemoveFile(path + ".1");
+          MoveFileReplacing(path, path + ".1");
         }
-        if (!file) file = OpenForAppend(path, size);
-        if (file && std::fwrite(line.data(), 1, line.size(), file.get()) == line.size()) {
-          size += line.size();
+        if (!file) {
+          MakeFolderTree(FolderOf(path));
+          file = WritableFile::Append(path, 0644);
+          size = file ? file->Size().value_or(0) : 0;
         }
+        if (file && file->Write(line.data(), line.size())) size += line.size();
       }
-      // Each batch reaches the file at once: the process may end at any moment.
-      if (file) std::fflush(file.get());
       guard.lock();
       written_ += batch.size();
       changed_.notify_all();
     }
-  }
-
-  static FilePtr OpenForAppend(const std::string& path, std::uint64_t& size) {
-    MakeFolderTree(FolderOf(path));
-    FilePtr file(std::fopen(path.c_str(), "ab"));
-    if (!file) return nullptr;
-    std::fseek(file.get(), 0, SEEK_END);
-    const long at = std::ftell(file.get());
-    size = at > 0 ? static_cast<std::uint64_t>(at) : 0;
-    return file;
   }
 
   std::mutex lock_;

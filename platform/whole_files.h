@@ -14,6 +14,8 @@ bool IsFile(const std::string& path);
 // Creates the folder and every missing folder above it; true when it exists afterwards.
 bool MakeFolderTree(const std::string& path);
 bool RemoveFile(const std::string& path);
+// Renames a file, replacing what is at `to`.
+bool MoveFileReplacing(const std::string& from, const std::string& to);
 // Copies the file's bytes to `to`, replacing what is there, with the given permission bits.
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions);
 // Writes the content to a synced temporary file beside path and renames it into place, so that

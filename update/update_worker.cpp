@@ -1,8 +1,7 @@
 #include "update/update_worker.h"
 
-#include <cstdio>
-
 #include "platform/ini_file.h"
+#include "platform/whole_files.h"
 #include "update/package_update.h"
 
 void RunUpdateWorker(const UpdateJob& job, IUpdateListener& listener) {
@@ -22,7 +21,7 @@ void RunUpdateWorker(const UpdateJob& job, IUpdateListener& listener) {
   }
   // Neither result matters: a package left behind is replaced by the next update, and a version
   // that could not be recorded only means the next start updates again.
-  std::remove(packagePath.c_str());
+  platform::RemoveFile(packagePath);
   platform::WriteIniString(job.configPath, "Launcher", "DownloadedVersion", job.version);
   listener.OnFinished();
 }

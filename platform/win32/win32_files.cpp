@@ -17,6 +17,32 @@ HANDLE SystemHandle(int descriptor) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
 }
 
+std::optional<std::uint64_t> HandleSize(int descriptor) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(SystemHandle(descriptor), &size)) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+// Opens for writing without following a link at the path: the file lands where the name says.
+std::optional<int> OpenForWriting(const std::string& path, DWORD access, DWORD share,
+                                  DWORD disposition, Permissions permissions, int flags) {
+  const std::wstring wide = win32::Wide(path);
+  const DWORD existing = GetFileAttributesW(wide.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return std::nullopt;
+  }
+  const DWORD attributes =
+      (permissions & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+  HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, attributes, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | flags);
+  if (descriptor < 0) {
+    CloseHandle(h);
+    return std::nullopt;
+  }
+  return descriptor;
+}
+
 DWORD Attributes(const std::string& path) {
   return GetFileAttributesW(win32::Wide(path).c_str());
 }
@@ -58,9 +84,7 @@ ReadableFile::~ReadableFile() {
 }
 
 std::optional<std::uint64_t> ReadableFile::Size() const {
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(SystemHandle(descriptor_), &size)) return std::nullopt;
-  return static_cast<std::uint64_t>(size.QuadPart);
+  return HandleSize(descriptor_);
 }
 
 std::optional<std::size_t> ReadableFile::ReadAt(std::uint64_t offset, void* data,
@@ -85,23 +109,19 @@ std::optional<std::size_t> ReadableFile::ReadAt(std::uint64_t offset, void* data
 }
 
 std::optional<WritableFile> WritableFile::Create(const std::string& path, Permissions permissions) {
-  const std::wstring wide = win32::Wide(path);
-  // A link at the path is never written through: the file lands where the name says.
-  const DWORD existing = GetFileAttributesW(wide.c_str());
-  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    return std::nullopt;
-  }
-  const DWORD attributes =
-      (permissions & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-  HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                         CREATE_ALWAYS, attributes, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
-  if (descriptor < 0) {
-    CloseHandle(h);
-    return std::nullopt;
-  }
-  return WritableFile(descriptor);
+  const std::optional<int> descriptor = OpenForWriting(
+      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, permissions, 0);
+  if (!descriptor) return std::nullopt;
+  return WritableFile(*descriptor);
+}
+
+std::optional<WritableFile> WritableFile::Append(const std::string& path, Permissions permissions) {
+  // Other launchers may append to the same file, and it may be renamed while open.
+  const std::optional<int> descriptor =
+      OpenForWriting(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     OPEN_ALWAYS, permissions, _O_APPEND);
+  if (!descriptor) return std::nullopt;
+  return WritableFile(*descriptor);
 }
 
 WritableFile::WritableFile(WritableFile&& other) noexcept
@@ -131,6 +151,10 @@ bool WritableFile::Write(const void* data, std::size_t size) {
     size -= written;
   }
   return true;
+}
+
+std::optional<std::uint64_t> WritableFile::Size() const {
+  return HandleSize(descriptor_);
 }
 
 bool WritableFile::SetTimes(FileTime access, FileTime write) {

@@ -21,6 +21,11 @@ bool RemoveFile(const std::string& path) {
   return DeleteFileW(win32::Wide(path).c_str()) != 0;
 }
 
+bool MoveFileReplacing(const std::string& from, const std::string& to) {
+  return MoveFileExW(win32::Wide(from).c_str(), win32::Wide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions) {
   const std::wstring target = win32::Wide(to);
   if (!CopyFileW(win32::Wide(from).c_str(), target.c_str(), FALSE)) return false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -23,16 +24,22 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The log is one per process, so one test covers its whole life.
+// The log is one per process, so one test covers its whole life. Its folder is not made yet and
+// has a name beyond ASCII, as a player's profile folder may have.
 TEST(SupportLog, StampsLinesFromAnyThreadAndKeepsOnePreviousFile) {
-  TempDir dir;
-  const std::string path = (dir / "not yet made" / "launcher.log").string();
+  // The log stays open until the process ends, and Windows removes no folder that holds an open
+  // file: the folder goes at exit, after the log, which was opened later, has closed.
+  static TempDir dir;
+  const std::filesystem::path folder = dir.path() / u8"玩家 日志";
+  const std::u8string folderText = folder.u8string();
+  const std::string path = std::string(folderText.begin(), folderText.end()) + "/launcher.log";
+  const std::filesystem::path file = folder / "launcher.log";
   constexpr std::uint64_t kMaxBytes = 4096;
 
   platform::Log("logged before the log was opened: %d", 1);
   platform::OpenSupportLog(path, kMaxBytes);
   platform::FlushSupportLog(10000);
-  EXPECT_NE(ReadFile(path).find(" logged before the log was opened: 1\n"), std::string::npos);
+  EXPECT_NE(ReadFile(file).find(" logged before the log was opened: 1\n"), std::string::npos);
 
   constexpr int kThreads = 4;
   constexpr int kLinesEach = 100;
@@ -46,8 +53,8 @@ TEST(SupportLog, StampsLinesFromAnyThreadAndKeepsOnePreviousFile) {
   platform::Log("the last line");
   platform::FlushSupportLog(10000);
 
-  const std::string current = ReadFile(path);
-  const std::string previous = ReadFile(path + ".1");
+  const std::string current = ReadFile(file);
+  const std::string previous = ReadFile(folder / "launcher.log.1");
   EXPECT_LE(current.size(), kMaxBytes);
   EXPECT_LE(previous.size(), kMaxBytes);
   EXPECT_GT(previous.size(), kMaxBytes / 2);
