@@ -137,10 +137,11 @@ TEST_F(WindowsLauncher, RelocatesIntoLocalAppDataRelaunchesAndLinksTheDesktopToT
   EXPECT_NE(Log().find("relocation: running from the per-user folder"), std::string::npos) << Log();
 
   const std::vector<std::string> link = ReadShellLink(desktop() / "Tarnwick.lnk");
-  ASSERT_EQ(link.size(), 3u);
+  ASSERT_EQ(link.size(), 4u);
   EXPECT_TRUE(link[0].ends_with(R"(\AppData\Local\zodozazura_varlow\Launcher.exe)")) << link[0];
   EXPECT_EQ(link[1] + "\\Launcher.exe", link[0]);
   EXPECT_EQ(link[2], "Tarnwick");
+  EXPECT_EQ(link[3], "2") << "the large and the small icon";
   testing_support::Xdotool({"key", "--window", *window, "Escape"});
 }
 

@@ -1,5 +1,6 @@
 // Reads a shell link (.lnk) back through IShellLinkW, for tests of programs that make shortcuts:
-// prints its target path, working folder and description, one per line, in UTF-8.
+// prints its target path, working folder and description, one per line, in UTF-8, and then the
+// number of icons the target holds, which the desktop shows for the link.
 // objbase.h and shlobj.h need the types of windows.h.
 #include <windows.h>
 
@@ -37,6 +38,8 @@ int wmain(int argc, wchar_t** argv) {
   PrintLine(text);
   link->GetDescription(text, MAX_PATH * 2);
   PrintLine(text);
+  link->GetPath(text, MAX_PATH * 2, nullptr, 0);
+  std::printf("%u\n", ExtractIconExW(text, -1, nullptr, nullptr, 0));
   file->Release();
   link->Release();
   return 0;
