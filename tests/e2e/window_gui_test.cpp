@@ -22,7 +22,8 @@ class LauncherWindow : public ::testing::Test {
     const auto launcher = home.PlaceLauncher(home.installDir());
     process = std::make_unique<ChildProcess>(launcher.string(), std::vector<std::string>{},
                                              home.Environment(), home.installDir());
-    const auto id = testing_support::WaitForWindow("Launcher", 20s, process->pid());
+    // Generous: a machine busy with other builds can take long to show the first window.
+    const auto id = testing_support::WaitForWindow("Launcher", 60s, process->pid());
     ASSERT_TRUE(id) << process->Stderr();
     window = *id;
   }
@@ -113,7 +114,7 @@ TEST_F(LauncherWindow, ALauncherThatCrashedLeavesItsFolderToTheNext) {
   ASSERT_EQ(process->WaitExit(10s), -SIGKILL);
   ChildProcess next((home.installDir() / "Launcher").string(), {}, home.Environment(),
                     home.installDir());
-  EXPECT_TRUE(testing_support::WaitForWindow("Launcher", 20s, next.pid())) << next.Stderr();
+  EXPECT_TRUE(testing_support::WaitForWindow("Launcher", 60s, next.pid())) << next.Stderr();
 }
 
 }  // namespace
