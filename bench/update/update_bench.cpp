@@ -9,7 +9,6 @@
 //     over the package's size, and the killed launcher's peak memory.
 //
 //   update_bench package.zip release1.zip release2.zip [runs]       (run.sh makes the packages)
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -210,7 +209,9 @@ void Incremental(const fs::path& release1, const fs::path& release2, int runs, L
   const fs::path curlConfig = served.parent_path() / "ranges.curl";
   {
     std::ofstream config(curlConfig);
+    // Without "next" between them, every URL of the file would take the last range given.
     for (const ByteSpan& span : changed) {
+      if (&span != &changed.front()) config << "next\n";
       config << "url = \"" << url << "\"\nrange = " << span.begin << "-" << span.end - 1
              << "\noutput = \"/dev/null\"\n";
     }
@@ -255,12 +256,22 @@ void Incremental(const fs::path& release1, const fs::path& release2, int runs, L
       Best(update) / (Best(fetch) + Best(read)));
 }
 
+// The highest resident set size of a running process so far, from /proc (kB there).
+double PeakMegabytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0;
+}
+
 void Resume(const fs::path& release2, Launcher& launcher) {
   NginxServer nginx(release2.parent_path(), {.port = 0, .rateLimit = "100m", .ranges = true});
   const std::string url = nginx.Url(release2.filename().string());
   const std::uint64_t size = fs::file_size(release2);
   launcher.Empty();
   const fs::path packagePath = launcher.dir() / "download.zip";
+  double peakMegabytes = 0;
   {
     testing_support::ServerProcess killed({UPDATE_WORKER_DRIVER, url, launcher.dir().string(),
                                            (launcher.dir() / "config.ini").string(), "0.0.2", "30",
@@ -269,18 +280,16 @@ void Resume(const fs::path& release2, Launcher& launcher) {
     while (fs::file_size(packagePath, error) < size / 2 || error) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    peakMegabytes = PeakMegabytes(killed.pid());
     killed.Kill();
   }
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
   const double firstRun = static_cast<double>(nginx.SentBytes()) / static_cast<double>(size);
   launcher.Update(url);
   std::printf(
       "resume: killed at %.3f of the package; bytes over both runs / package size: %.4f "
       "(goal <= 1.05)\n",
       firstRun, static_cast<double>(nginx.SentBytes()) / static_cast<double>(size));
-  std::printf("peak memory of the killed launcher (500 MB package): %.1f MB\n",
-              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf("peak memory of the killed launcher (500 MB package): %.1f MB\n", peakMegabytes);
 }
 
 }  // namespace

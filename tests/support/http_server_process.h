@@ -30,6 +30,7 @@ class ServerProcess {
   // after timeout.
   std::optional<int> Wait(std::chrono::milliseconds timeout);
   bool Running();
+  pid_t pid() const { return pid_; }
   // SIGKILL, then reap.
   void Kill();
 
