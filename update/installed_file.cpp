@@ -1,8 +1,7 @@
 #include "update/installed_file.h"
 
-#include <zlib.h>
-
 #include "platform/file_system.h"
+#include "update/zip_crc32.h"
 
 std::optional<std::uint64_t> InstalledFileSize(const std::string& path) {
   if (platform::IsFolder(path)) return std::nullopt;
@@ -15,12 +14,12 @@ bool InstalledFileCheck::hasCrc(const std::string& path, std::uint32_t crc,
   const std::optional<platform::ReadableFile> file = platform::ReadableFile::Open(path);
   if (!file) return false;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
-  uLong actual = crc32(0, nullptr, 0);
+  std::uint32_t actual = 0;
   for (std::uint64_t offset = 0;;) {
     const std::optional<std::size_t> got = file->ReadAt(offset, buffer_.get(), kBufferSize);
     if (!got) return false;
     if (*got == 0) break;
-    actual = crc32(actual, buffer_.get(), static_cast<uInt>(*got));
+    actual = ZipCrc32(actual, {buffer_.get(), *got});
     offset += *got;
     onRead(*got);
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "update/zip_crc32.h"
+
 ZipEntryStream::ZipEntryStream() = default;
 
 ZipEntryStream::~ZipEntryStream() {
@@ -56,7 +58,7 @@ ZipResult ZipEntryStream::read(std::span<unsigned char> out, std::size_t* count)
   if (result != ZR_OK) return result;
   produced_ += *count;
   if (produced_ > entry_.uncompressedSize) return failure();
-  crc_ = static_cast<std::uint32_t>(crc32(crc_, out.data(), static_cast<uInt>(*count)));
+  crc_ = ZipCrc32(crc_, out.first(*count));
   return ZR_OK;
 }
 
