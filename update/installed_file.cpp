@@ -10,7 +10,7 @@ std::optional<std::uint64_t> InstalledFileSize(const std::string& path) {
 }
 
 bool InstalledFileCheck::hasCrc(const std::string& path, std::uint32_t crc,
-                                const std::function<void(std::uint64_t)>& onRead) {
+                                const std::function<bool(std::uint64_t)>& onRead) {
   const std::optional<platform::ReadableFile> file = platform::ReadableFile::Open(path);
   if (!file) return false;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
@@ -21,7 +21,7 @@ bool InstalledFileCheck::hasCrc(const std::string& path, std::uint32_t crc,
     if (*got == 0) break;
     actual = ZipCrc32(actual, {buffer_.get(), *got});
     offset += *got;
-    onRead(*got);
+    if (!onRead(*got)) return false;
   }
   return actual == crc;
 }

@@ -12,10 +12,11 @@ std::optional<std::uint64_t> InstalledFileSize(const std::string& path);
 
 class InstalledFileCheck {
  public:
-  // Reads the whole file and compares its CRC-32, handing the size of each piece read to onRead.
-  // False when it cannot be read or differs.
+  // Reads the whole file and compares its CRC-32, handing the size of each piece read to onRead,
+  // which stops the reading by returning false. False when it cannot be read, differs or was
+  // stopped.
   bool hasCrc(const std::string& path, std::uint32_t crc,
-              const std::function<void(std::uint64_t)>& onRead);
+              const std::function<bool(std::uint64_t)>& onRead);
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 20;

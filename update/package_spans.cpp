@@ -46,11 +46,14 @@ std::optional<std::size_t> PackageSpans::readAt(std::uint64_t offset, void* data
   std::size_t done = 0;
   while (done < wanted) {
     const std::uint64_t at = offset + done;
+    // Parts fetched in different rounds may overlap (one's gap is another's entry), and any part
+    // that holds the byte holds the same byte: the nearest one before may not reach it.
     auto part = parts_.upper_bound(at);
-    if (part == parts_.begin()) return std::nullopt;
-    --part;
+    do {
+      if (part == parts_.begin()) return std::nullopt;
+      --part;
+    } while (at - part->first >= part->second.size);
     const std::uint64_t into = at - part->first;
-    if (into >= part->second.size) return std::nullopt;
     const auto piece =
         static_cast<std::size_t>(std::min<std::uint64_t>(wanted - done, part->second.size - into));
     if (reader_.ReadAt(part->second.fileOffset + into, bytes + done, piece) != piece) {

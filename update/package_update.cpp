@@ -3,11 +3,18 @@
 #include "update/package_update.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
+#include <string>
+#include <system_error>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/support_log.h"
 #include "update/byte_spans.h"
 #include "update/installed_file.h"
@@ -20,39 +27,48 @@ namespace {
 
 // Gaps up to this size are fetched rather than paid for with another round trip.
 constexpr std::uint64_t kJoinGap = 64 * 1024;
-// However scattered the changed entries of a huge package, the requests stay this few.
+// However scattered the changed entries of a huge package, the requests of each round stay this
+// few.
 constexpr std::size_t kMaxRequests = 256;
+// While nothing else reports, the share of the check still moves this often.
+constexpr auto kCheckReportInterval = std::chrono::milliseconds(100);
 
 // ---- Progress
 
-// The share of this update's bytes done so far, never going back.
+// The share of this update's bytes done so far, never going back: the installed files checked and
+// the bytes fetched, over those to check and those fetched or still to fetch. Reported on the
+// worker thread only; the check adds its bytes from its own thread.
 class ProgressShare {
  public:
   explicit ProgressShare(IUpdateListener& listener) : listener_(listener) {}
 
-  void setTotal(std::uint64_t total) {
-    total_ = total;
+  void setToCheck(std::uint64_t bytes) { toCheck_ = bytes; }
+  void setToFetch(std::uint64_t bytes) {
+    total_ = toCheck_ + fetched_ + bytes;
     report();
   }
-  void add(std::uint64_t bytes) {
-    done_ += bytes;
+  void addFetched(std::uint64_t bytes) {
+    fetched_ += bytes;
     report();
   }
-  std::uint64_t done() const { return done_; }
+  // From any thread; it shows at the next report.
+  void addChecked(std::uint64_t bytes) { checked_.fetch_add(bytes, std::memory_order_relaxed); }
+  void report() {
+    if (total_ == 0) return;
+    const std::uint64_t done = fetched_ + checked_.load(std::memory_order_relaxed);
+    const double share = std::min(1.0, static_cast<double>(done) / static_cast<double>(total_));
+    if (share > reported_) listener_.OnProgress(reported_ = share);
+  }
   void finish() {
     if (reported_ < 1.0) listener_.OnProgress(reported_ = 1.0);
   }
 
  private:
-  void report() {
-    if (total_ == 0) return;
-    const double share = std::min(1.0, static_cast<double>(done_) / static_cast<double>(total_));
-    if (share > reported_) listener_.OnProgress(reported_ = share);
-  }
-
   IUpdateListener& listener_;
+  std::uint64_t toCheck_ = 0;
   std::uint64_t total_ = 0;
-  std::uint64_t done_ = 0;
+  std::uint64_t fetched_ = 0;
+  std::atomic<std::uint64_t> checked_ = 0;
   double reported_ = -1.0;
 };
 
@@ -78,6 +94,8 @@ class PackageUpdate {
         spans_(std::move(spans)),
         progress_(listener) {}
 
+  ~PackageUpdate() { stopChecking_.store(true); }
+
   UpdateResult run();
 
  private:
@@ -89,10 +107,32 @@ class PackageUpdate {
   UpdateResult downloadWhole();
   UpdateResult extractWhole();
 
+  // A file of the client as large as its entry: kept when its CRC-32 is the entry's too.
+  struct SameSizeFile {
+    std::int32_t index = 0;
+    std::string path;
+    std::uint32_t crc = 0;
+  };
+  // What the installed files are to the package's entries.
+  struct Comparison {
+    std::vector<std::int32_t> missing;  // entries with no file of their size
+    std::vector<SameSizeFile> sameSize;
+    bool sharedTargets = false;  // two file entries name one file
+    // Where each entry starts, by index and sorted: an entry's bytes reach to the next start.
+    std::vector<std::uint64_t> offsets;
+    std::vector<std::uint64_t> starts;
+    std::uint64_t directoryOffset = 0;
+  };
+
   UpdateResult updateByRanges();
   UpdateResult readDirectory(ZipDirectoryPlace* place);
-  UpdateResult compare(ZipHandle* archive, std::uint64_t directoryOffset,
-                       std::vector<WantedEntry>* wanted);
+  UpdateResult compare(ZipHandle* archive, std::uint64_t directoryOffset, Comparison* comparison);
+  // Reads the files on a thread of its own; finishChecking waits for the indices of the entries
+  // whose files differ (nothing the second time).
+  void startChecking(std::vector<SameSizeFile> files);
+  std::vector<std::int32_t> finishChecking();
+  UpdateResult fetchEntries(ZipHandle* archive, const Comparison& comparison,
+                            const std::vector<std::int32_t>& indices);
   UpdateResult fetchAndExtract(ZipHandle* archive, const std::vector<WantedEntry>& wanted,
                                const std::vector<ByteSpan>& requests);
   // Fetches [span.begin, span.end) into download.zip; afterBytes runs after each piece and stops
@@ -109,6 +149,9 @@ class PackageUpdate {
   std::string lastModified_;
   // download.zip holds the package from here to its end.
   std::uint64_t covered_ = 0;
+  // Declared last: a check still running is stopped and waited for before anything it uses goes.
+  std::atomic<bool> stopChecking_ = false;
+  std::future<std::vector<std::int32_t>> checking_;
 };
 
 // ---- The first request and the whole download
@@ -174,13 +217,13 @@ void PackageUpdate::startWhole(const ResponseHead& head) {
   spans_->begin(0);
   if (head.contentLength >= 0) spans_->setSize(static_cast<std::uint64_t>(head.contentLength));
   // Until the server has told the size, there is no share to show.
-  progress_.setTotal(spans_->size());
+  progress_.setToFetch(spans_->size());
 }
 
 bool PackageUpdate::receiveWhole(const ResponseHead& head, std::span<const char> bytes) {
   if (head.status == 206 || !IsSuccessStatus(head.status)) return false;
   if (!spans_->append(bytes)) return false;
-  progress_.add(bytes.size());
+  progress_.addFetched(bytes.size());
   return true;
 }
 
@@ -250,17 +293,29 @@ UpdateResult PackageUpdate::updateByRanges() {
     platform::Log("extraction: the package's central directory cannot be read");
     return UpdateResult::kExtractFailed;
   }
-  std::vector<WantedEntry> wanted;
-  if (const UpdateResult result = compare(archive.get(), place.offset, &wanted);
+  Comparison comparison;
+  if (const UpdateResult result = compare(archive.get(), place.offset, &comparison);
       result != UpdateResult::kDone) {
     return result;
   }
-  std::vector<ByteSpan> spans;
-  for (const WantedEntry& entry : wanted) {
-    if (spans.empty() || spans.back() != entry.span) spans.push_back(entry.span);
+  // What is surely missing is fetched while the files of the same size are read.
+  startChecking(std::move(comparison.sameSize));
+  std::vector<std::int32_t> first = std::move(comparison.missing);
+  // Two entries for one file are extracted in the package's order, as from a whole download.
+  if (comparison.sharedTargets) {
+    const std::vector<std::int32_t> differing = finishChecking();
+    first.insert(first.end(), differing.begin(), differing.end());
   }
-  const std::vector<ByteSpan> requests = JoinSpans(spans, kJoinGap, kMaxRequests);
-  return fetchAndExtract(archive.get(), wanted, requests);
+  if (const UpdateResult result = fetchEntries(archive.get(), comparison, first);
+      result != UpdateResult::kDone) {
+    return result;
+  }
+  if (const UpdateResult result = fetchEntries(archive.get(), comparison, finishChecking());
+      result != UpdateResult::kDone) {
+    return result;
+  }
+  progress_.finish();
+  return UpdateResult::kDone;
 }
 
 UpdateResult PackageUpdate::readDirectory(ZipDirectoryPlace* place) {
@@ -298,33 +353,29 @@ UpdateResult PackageUpdate::readDirectory(ZipDirectoryPlace* place) {
 // ---- Comparing with what is installed
 
 UpdateResult PackageUpdate::compare(ZipHandle* archive, std::uint64_t directoryOffset,
-                                    std::vector<WantedEntry>* wanted) {
+                                    Comparison* comparison) {
   ZipEntryInfo info;
   ZipArchive::entryInfo(archive, -1, &info);
   const std::int32_t count = info.index;
-  // Where every entry starts: an entry's bytes reach to the next entry's start.
-  std::vector<std::uint64_t> starts;
-  starts.reserve(static_cast<std::size_t>(count));
-  std::vector<std::int32_t> sameSize;
+  comparison->directoryOffset = directoryOffset;
+  comparison->offsets.reserve(static_cast<std::size_t>(count));
+  std::unordered_set<std::string> targets;
   std::uint64_t checkBytes = 0;
   std::uint64_t fetchBytes = 0;
   ZipDirectoryEntry entry;
-  const auto describe = [&](std::int32_t index) {
-    const ZipResult result = ZipArchive::directoryEntry(archive, index, &entry);
-    if (result != ZR_OK) {
+  for (std::int32_t index = 0; index < count; ++index) {
+    if (const ZipResult result = ZipArchive::directoryEntry(archive, index, &entry);
+        result != ZR_OK) {
       platform::Log("extraction: entry %d cannot be described (result 0x%08x)", index,
                     static_cast<unsigned>(result));
+      return UpdateResult::kExtractFailed;
     }
-    return result == ZR_OK;
-  };
-  for (std::int32_t index = 0; index < count; ++index) {
-    if (!describe(index)) return UpdateResult::kExtractFailed;
     if (entry.localHeaderOffset >= directoryOffset) {
       platform::Log("extraction: entry %d lies past the central directory", index);
       return UpdateResult::kExtractFailed;
     }
-    starts.push_back(entry.localHeaderOffset);
-    const std::string target = job_.launcherDir + "/" + entry.name;
+    comparison->offsets.push_back(entry.localHeaderOffset);
+    std::string target = job_.launcherDir + "/" + entry.name;
     if (entry.directory) {
       if (ZipArchive::extractFolder(archive, index, target) != ZR_OK) {
         platform::Log("extraction: folder entry %d \"%s\" failed", index, entry.name.c_str());
@@ -332,42 +383,80 @@ UpdateResult PackageUpdate::compare(ZipHandle* archive, std::uint64_t directoryO
       }
       continue;
     }
+    // Without regard to case, as some file systems name files.
+    if (!targets.insert(platform::AsciiLower(entry.name)).second) comparison->sharedTargets = true;
     // A file whose size differs is not read.
     if (InstalledFileSize(target) == entry.uncompressedSize) {
-      sameSize.push_back(index);
+      comparison->sameSize.push_back({index, std::move(target), entry.crc});
       checkBytes += entry.uncompressedSize;
     } else {
-      wanted->push_back({index, {entry.localHeaderOffset, 0}});
+      comparison->missing.push_back(index);
       fetchBytes += entry.compressedSize;
     }
   }
-  progress_.setTotal(checkBytes + fetchBytes);
-
-  InstalledFileCheck check;
-  std::uint64_t kept = 0;
-  for (const std::int32_t index : sameSize) {
-    if (!describe(index)) return UpdateResult::kExtractFailed;
-    if (check.hasCrc(job_.launcherDir + "/" + entry.name, entry.crc,
-                     [&](std::uint64_t bytes) { progress_.add(bytes); })) {
-      ++kept;
-    } else {
-      wanted->push_back({index, {entry.localHeaderOffset, 0}});
-    }
-  }
-
-  std::sort(starts.begin(), starts.end());
-  for (WantedEntry& want : *wanted) {
-    const auto next = std::upper_bound(starts.begin(), starts.end(), want.span.begin);
-    want.span.end = next == starts.end() ? directoryOffset : *next;
-  }
-  std::sort(wanted->begin(), wanted->end(),
-            [](const WantedEntry& a, const WantedEntry& b) { return a.span.begin < b.span.begin; });
-  platform::Log("update: %d entries, %llu files kept, %zu to fetch", count,
-                static_cast<unsigned long long>(kept), wanted->size());
+  comparison->starts = comparison->offsets;
+  std::sort(comparison->starts.begin(), comparison->starts.end());
+  progress_.setToCheck(checkBytes);
+  progress_.setToFetch(fetchBytes);
+  platform::Log("update: %d entries, %zu files to check, %zu to fetch", count,
+                comparison->sameSize.size(), comparison->missing.size());
   return UpdateResult::kDone;
 }
 
+void PackageUpdate::startChecking(std::vector<SameSizeFile> files) {
+  const auto check = [this, files = std::move(files)] {
+    InstalledFileCheck check;
+    std::vector<std::int32_t> differing;
+    for (const SameSizeFile& file : files) {
+      if (stopChecking_.load()) break;
+      if (!check.hasCrc(file.path, file.crc, [this](std::uint64_t bytes) {
+            progress_.addChecked(bytes);
+            return !stopChecking_.load();
+          })) {
+        differing.push_back(file.index);
+      }
+    }
+    platform::Log("update: %zu files checked, %zu kept", files.size(),
+                  files.size() - differing.size());
+    return differing;
+  };
+  try {
+    checking_ = std::async(std::launch::async, check);
+  } catch (const std::system_error&) {
+    // No thread to be had: the check runs when its result is asked for.
+    checking_ = std::async(std::launch::deferred, check);
+  }
+}
+
+std::vector<std::int32_t> PackageUpdate::finishChecking() {
+  if (!checking_.valid()) return {};
+  while (checking_.wait_for(kCheckReportInterval) == std::future_status::timeout) {
+    progress_.report();
+  }
+  return checking_.get();
+}
+
 // ---- Fetching and extracting the rest
+
+UpdateResult PackageUpdate::fetchEntries(ZipHandle* archive, const Comparison& comparison,
+                                         const std::vector<std::int32_t>& indices) {
+  if (indices.empty()) return UpdateResult::kDone;
+  std::vector<WantedEntry> wanted;
+  wanted.reserve(indices.size());
+  for (const std::int32_t index : indices) {
+    const std::uint64_t begin = comparison.offsets[static_cast<std::size_t>(index)];
+    const auto next = std::upper_bound(comparison.starts.begin(), comparison.starts.end(), begin);
+    wanted.push_back(
+        {index, {begin, next == comparison.starts.end() ? comparison.directoryOffset : *next}});
+  }
+  std::sort(wanted.begin(), wanted.end(),
+            [](const WantedEntry& a, const WantedEntry& b) { return a.span.begin < b.span.begin; });
+  std::vector<ByteSpan> spans;
+  for (const WantedEntry& entry : wanted) {
+    if (spans.empty() || spans.back() != entry.span) spans.push_back(entry.span);
+  }
+  return fetchAndExtract(archive, wanted, JoinSpans(spans, kJoinGap, kMaxRequests));
+}
 
 UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
                                             const std::vector<WantedEntry>& wanted,
@@ -379,7 +468,7 @@ UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
   platform::Log("update: %zu requests for %llu bytes", requests.size(),
                 static_cast<unsigned long long>(requestBytes));
   // What is fetched replaces the estimate of the entries' sizes in the total.
-  progress_.setTotal(progress_.done() + requestBytes);
+  progress_.setToFetch(requestBytes);
   std::size_t next = 0;
   // Each entry is extracted as soon as all of its bytes are in.
   const auto extractUpTo = [&](std::uint64_t arrived) {
@@ -426,7 +515,7 @@ UpdateResult PackageUpdate::fetch(const ByteSpan& span, const std::function<bool
         }
         if (spans_->partSize() + bytes.size() > size) return fits = false;
         if (!spans_->append(bytes)) return false;
-        progress_.add(bytes.size());
+        progress_.addFetched(bytes.size());
         return extracted = afterBytes();
       });
   if (!extracted) return UpdateResult::kExtractFailed;

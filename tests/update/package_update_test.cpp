@@ -17,6 +17,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/update/update_fixture.h"
 #include "update/byte_spans.h"
+#include "update/package_spans.h"
 #include "update/zip_end_records.h"
 
 namespace {
@@ -242,6 +243,25 @@ TEST(JoinSpansTest, JoinsSmallGapsAndBoundsTheRequests) {
       return span.begin == i * 1000 + 500;
     })) << i;
   }
+}
+
+// A later round's request may span what an earlier round fetched inside its gap.
+TEST(PackageSpansTest, ReadsThroughOverlappingParts) {
+  testing_support::TempDir dir;
+  const std::unique_ptr<PackageSpans> spans = PackageSpans::Create((dir / "download.zip").string());
+  ASSERT_TRUE(spans);
+  std::string package(1000, '\0');
+  for (std::size_t i = 0; i < package.size(); ++i) package[i] = static_cast<char>(i * 7);
+  spans->setSize(package.size());
+  for (const auto& [begin, end] : {std::pair<std::size_t, std::size_t>{200, 300}, {100, 500}}) {
+    spans->begin(begin);
+    ASSERT_TRUE(spans->append({package.data() + begin, end - begin}));
+  }
+  // From the part at 200 on into the one at 100, which reaches further.
+  std::string read(250, '\0');
+  EXPECT_EQ(spans->readAt(250, read.data(), read.size()), read.size());
+  EXPECT_EQ(read, package.substr(250, read.size()));
+  EXPECT_EQ(spans->readAt(50, read.data(), 100), std::nullopt);
 }
 
 }  // namespace
