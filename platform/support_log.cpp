@@ -80,9 +80,16 @@ class SupportLog {
       std::deque<std::string> batch;
       batch.swap(waiting_);
       guard.unlock();
-      // Each batch reaches the file at once, unbuffered: the process may end at any moment.
+      // Each batch reaches the file at once, in one write per file: the process may end at any
+      // moment.
+      std::string text;
+      const auto writeText = [&] {
+        if (file && !text.empty() && file->Write(text.data(), text.size())) size += text.size();
+        text.clear();
+      };
       for (const std::string& line : batch) {
-        if (file && size + line.size() > maxBytes) {
+        if (file && size + text.size() + line.size() > maxBytes) {
+          writeText();
           file.reset();
           RemoveFile(path + ".1");
           MoveFileReplacing(path, path + ".1");
@@ -92,8 +99,9 @@ class SupportLog {
           file = WritableFile::Append(path, 0644);
           size = file ? file->Size().value_or(0) : 0;
         }
-        if (file && file->Write(line.data(), line.size())) size += line.size();
+        text += line;
       }
+      writeText();
       guard.lock();
       written_ += batch.size();
       changed_.notify_all();

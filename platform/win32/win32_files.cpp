@@ -25,7 +25,7 @@ std::optional<std::uint64_t> HandleSize(int descriptor) {
 
 // Opens for writing without following a link at the path: the file lands where the name says.
 std::optional<int> OpenForWriting(const std::string& path, DWORD access, DWORD share,
-                                  DWORD disposition, Permissions permissions, int flags) {
+                                  DWORD disposition, Permissions permissions) {
   const std::wstring wide = win32::Wide(path);
   const DWORD existing = GetFileAttributesW(wide.c_str());
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -35,7 +35,7 @@ std::optional<int> OpenForWriting(const std::string& path, DWORD access, DWORD s
       (permissions & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
   HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, disposition, attributes, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | flags);
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY);
   if (descriptor < 0) {
     CloseHandle(h);
     return std::nullopt;
@@ -109,8 +109,8 @@ std::optional<std::size_t> ReadableFile::ReadAt(std::uint64_t offset, void* data
 }
 
 std::optional<WritableFile> WritableFile::Create(const std::string& path, Permissions permissions) {
-  const std::optional<int> descriptor = OpenForWriting(
-      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, permissions, 0);
+  const std::optional<int> descriptor = OpenForWriting(path, GENERIC_READ | GENERIC_WRITE,
+                                                       FILE_SHARE_READ, CREATE_ALWAYS, permissions);
   if (!descriptor) return std::nullopt;
   return WritableFile(*descriptor);
 }
@@ -119,7 +119,7 @@ std::optional<WritableFile> WritableFile::Append(const std::string& path, Permis
   // Other launchers may append to the same file, and it may be renamed while open.
   const std::optional<int> descriptor =
       OpenForWriting(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     OPEN_ALWAYS, permissions, _O_APPEND);
+                     OPEN_ALWAYS, permissions);
   if (!descriptor) return std::nullopt;
   return WritableFile(*descriptor);
 }
