@@ -10,17 +10,20 @@ endif()
 # The C runtime's printf family with C99 formats (%zu) instead of msvcrt's own; wide Win32 calls.
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1 UNICODE _UNICODE)
 
+add_library(PkgConfig::ZLIB INTERFACE IMPORTED)
+target_include_directories(PkgConfig::ZLIB INTERFACE ${LAUNCHER_WINDOWS_DEPS}/include)
+target_link_libraries(PkgConfig::ZLIB INTERFACE ${LAUNCHER_WINDOWS_DEPS}/lib/libz.a)
+# Only the test fixtures write packages with minizip.
 add_library(PkgConfig::MINIZIP INTERFACE IMPORTED)
-target_include_directories(PkgConfig::MINIZIP INTERFACE ${LAUNCHER_WINDOWS_DEPS}/include)
 target_link_libraries(PkgConfig::MINIZIP INTERFACE ${LAUNCHER_WINDOWS_DEPS}/lib/libminizip.a
-                      ${LAUNCHER_WINDOWS_DEPS}/lib/libz.a)
+                      PkgConfig::ZLIB)
 
 # libcurl on Schannel, linked statically with the system libraries it calls.
 add_library(PkgConfig::CURL INTERFACE IMPORTED)
 target_include_directories(PkgConfig::CURL INTERFACE ${LAUNCHER_WINDOWS_DEPS}/include)
 target_compile_definitions(PkgConfig::CURL INTERFACE CURL_STATICLIB)
 target_link_libraries(PkgConfig::CURL INTERFACE ${LAUNCHER_WINDOWS_DEPS}/lib/libcurl.a
-                      PkgConfig::MINIZIP ws2_32 crypt32 secur32 bcrypt advapi32 iphlpapi)
+                      PkgConfig::ZLIB ws2_32 crypt32 secur32 bcrypt advapi32 iphlpapi)
 
 # The system's unit tests run under Wine from ctest, in a prefix of the build's own.
 set(GTest_DIR ${LAUNCHER_WINDOWS_DEPS}/lib/cmake/GTest)

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -7,7 +8,10 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string_view>
 #include <utility>
+
+#include "platform/file_descriptor.h"
 
 namespace platform {
 
@@ -90,6 +94,13 @@ std::optional<WritableFile> WritableFile::Create(const std::string& path, Permis
   return WritableFile(*descriptor);
 }
 
+std::optional<WritableFile> WritableFile::CreateNew(const std::string& path,
+                                                    Permissions permissions) {
+  const std::optional<int> descriptor = OpenForWriting(path, O_EXCL, permissions);
+  if (!descriptor) return std::nullopt;
+  return WritableFile(*descriptor);
+}
+
 std::optional<WritableFile> WritableFile::Append(const std::string& path, Permissions permissions) {
   const std::optional<int> descriptor = OpenForWriting(path, O_APPEND, permissions);
   if (!descriptor) return std::nullopt;
@@ -154,6 +165,41 @@ bool WritableFile::Close() {
 
 bool MakeFolder(const std::string& path) {
   return ::mkdir(path.c_str(), 0777) == 0;
+}
+
+bool RemoveEmptyFolder(const std::string& path) {
+  return ::rmdir(path.c_str()) == 0;
+}
+
+PathKind KindOf(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return PathKind::kNone;
+  if (S_ISLNK(status.st_mode)) return PathKind::kLink;
+  return S_ISDIR(status.st_mode) ? PathKind::kFolder : PathKind::kFile;
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  struct FolderClose {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+  };
+  const std::unique_ptr<DIR, FolderClose> folder(::opendir(path.c_str()));
+  if (!folder) return names;
+  while (const dirent* entry = ::readdir(folder.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return names;
+}
+
+bool SyncFolder(const std::string& path) {
+  const FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.valid() && ::fsync(folder.get()) == 0;
+}
+
+bool SyncFileSystem(const std::string& path) {
+  const FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.valid() && ::syncfs(folder.get()) == 0;
 }
 
 bool Exists(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -46,6 +47,8 @@ class WritableFile {
   // Opens the file for appending, creating it when missing: every write lands at its end, also
   // when another process appends to it. Otherwise as Create.
   static std::optional<WritableFile> Append(const std::string& path, Permissions permissions);
+  // Creates a new file; empty when anything, a link included, is at path already.
+  static std::optional<WritableFile> CreateNew(const std::string& path, Permissions permissions);
 
   WritableFile(WritableFile&& other) noexcept;
   WritableFile& operator=(WritableFile&& other) noexcept;
@@ -75,6 +78,18 @@ class WritableFile {
 
 // Creates one folder level; false when it could not be made (it exists, or its parent does not).
 bool MakeFolder(const std::string& path);
+// Removes a folder only when it is empty.
+bool RemoveEmptyFolder(const std::string& path);
+
+// What stands at path, a link taken as itself, never as what it leads to.
+enum class PathKind { kNone, kFile, kFolder, kLink };
+PathKind KindOf(const std::string& path);
+// The names in a folder, "." and ".." aside; empty when it cannot be read.
+std::vector<std::string> ListFolder(const std::string& path);
+// Waits until the folder's own changes (files renamed into it) are on the disk.
+bool SyncFolder(const std::string& path);
+// Waits until everything written to the file system that holds path is on the disk.
+bool SyncFileSystem(const std::string& path);
 // True when something exists at path, a file or a folder (links followed).
 bool Exists(const std::string& path);
 bool IsFolder(const std::string& path);

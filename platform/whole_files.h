@@ -18,9 +18,39 @@ bool RemoveFile(const std::string& path);
 bool MoveFileReplacing(const std::string& from, const std::string& to);
 // Copies the file's bytes to `to`, replacing what is there, with the given permission bits.
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions);
-// Writes the content to a synced temporary file beside path and renames it into place, so that
-// readers see the old file or the new one, never half of one. Nothing changes when it fails. The
-// file gets exactly the given permission bits; without them, 0666 less the umask, like any file
+// A file written under a name of its own beside path and put in place by Commit alone, so that
+// readers see the old file or the new one, never half of one. Dropped before that, the temporary
+// file goes and whatever was at path stays as it was.
+class ReplacementFile {
+ public:
+  // A new file gets `permissions` less the process's umask. Empty when it cannot be created.
+  static std::optional<ReplacementFile> Create(const std::string& path, Permissions permissions);
+
+  ReplacementFile(ReplacementFile&& other) noexcept;
+  ReplacementFile& operator=(ReplacementFile&&) = delete;
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+
+  // The file being written, for its content, times and permissions.
+  WritableFile& file() { return file_; }
+  // Closes the file and moves it over path, a read-only file or a link there included. False, and
+  // nothing changed at path, when the writes or the move failed.
+  bool Commit();
+
+ private:
+  ReplacementFile(std::string path, std::string temporary, WritableFile file);
+
+  std::string path_;
+  std::string temporary_;  // empty once committed or moved from
+  WritableFile file_;
+};
+
+// True for the name of a replacement's temporary file: what a killed run left behind.
+bool IsReplacementLeftover(std::string_view fileName);
+
+// Writes the content through a ReplacementFile, synced before the move and the move synced after.
+// The file gets exactly the given permission bits; without them, 0666 less the umask, like any file
 // the player's programs create.
 bool WriteFileAtomically(const std::string& path, std::string_view content,
                          std::optional<Permissions> permissions);

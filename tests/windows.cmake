@@ -9,7 +9,7 @@ set(LAUNCHER_WINE_PREFIX ${PROJECT_BINARY_DIR}/wineprefix CACHE PATH "Wine prefi
 add_library(launcher_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support/temp_dir.cpp
             ${CMAKE_CURRENT_LIST_DIR}/support/png_encoder.cpp)
 target_include_directories(launcher_test_support PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(launcher_test_support PUBLIC launcher_app GTest::gtest)
+target_link_libraries(launcher_test_support PUBLIC launcher_app GTest::gtest PkgConfig::MINIZIP)
 
 # name -> the sources of one test program.
 set(WINDOWS_TESTS ui update platform webview window res)

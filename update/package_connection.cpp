@@ -78,6 +78,9 @@ PackageConnection::PackageConnection(std::string url, long lowSpeedTimeSeconds)
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, lowSpeedTimeSeconds);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+  // Windows' own TLS fails a certificate whose revocation servers cannot be reached (blocked
+  // networks, inspecting proxies); a revoked certificate still fails. Other TLS backends ignore it.
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
   // This is a worker thread: libcurl must not change the process's signal handling under the
   // UI thread.
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -24,7 +24,34 @@ std::unique_ptr<PackageSpans> PackageSpans::Create(const std::string& path) {
   if (!writer) return nullptr;
   std::optional<platform::ReadableFile> reader = platform::ReadableFile::Open(path);
   if (!reader) return nullptr;
-  return std::unique_ptr<PackageSpans>(new PackageSpans(std::move(*writer), std::move(*reader)));
+  return std::unique_ptr<PackageSpans>(
+      new PackageSpans(path, std::move(*writer), std::move(*reader)));
+}
+
+bool PackageSpans::reset() {
+  parts_.clear();
+  current_ = parts_.end();
+  fileSize_ = 0;
+  size_ = 0;
+  std::optional<platform::WritableFile> writer = platform::WritableFile::Create(path_, 0644);
+  if (!writer) return false;
+  writer_ = std::move(*writer);
+  return true;
+}
+
+std::vector<ByteSpan> PackageSpans::missing(const ByteSpan& span) const {
+  std::vector<ByteSpan> pieces;
+  std::uint64_t from = span.begin;
+  // Parts may overlap, so every part that starts before the span's end is looked at.
+  for (auto part = parts_.begin(); part != parts_.end() && part->first < span.end; ++part) {
+    const std::uint64_t partEnd = part->first + part->second.size;
+    if (partEnd <= from) continue;
+    if (part->first > from) pieces.push_back({from, part->first});
+    from = std::max(from, partEnd);
+    if (from >= span.end) return pieces;
+  }
+  if (from < span.end) pieces.push_back({from, span.end});
+  return pieces;
 }
 
 void PackageSpans::begin(std::uint64_t offset) {

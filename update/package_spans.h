@@ -10,7 +10,10 @@
 #include <span>
 #include <string>
 
+#include <vector>
+
 #include "platform/file_system.h"
+#include "update/byte_spans.h"
 #include "update/zip_source.h"
 
 class PackageSpans {
@@ -28,6 +31,11 @@ class PackageSpans {
   // Bytes of the current part so far.
   std::uint64_t partSize() const { return current_ == parts_.end() ? 0 : current_->second.size; }
 
+  // Forgets every part and empties the file, for a package that comes whole after all.
+  bool reset();
+  // The pieces of span that no part holds yet, in order.
+  std::vector<ByteSpan> missing(const ByteSpan& span) const;
+
   // Reads package bytes; nothing when any of them has not arrived.
   std::optional<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) const;
 
@@ -40,9 +48,10 @@ class PackageSpans {
     std::uint64_t size = 0;
   };
 
-  PackageSpans(platform::WritableFile writer, platform::ReadableFile reader)
-      : writer_(std::move(writer)), reader_(std::move(reader)) {}
+  PackageSpans(std::string path, platform::WritableFile writer, platform::ReadableFile reader)
+      : path_(std::move(path)), writer_(std::move(writer)), reader_(std::move(reader)) {}
 
+  std::string path_;
   platform::WritableFile writer_;
   platform::ReadableFile reader_;
   std::map<std::uint64_t, Part> parts_;  // by offset in the package

@@ -15,13 +15,16 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
+#include "platform/file_system.h"
 #include "platform/support_log.h"
 #include "update/byte_spans.h"
 #include "update/installed_file.h"
 #include "update/package_connection.h"
 #include "update/package_spans.h"
+#include "update/replacement_leftovers.h"
 #include "update/zip_archive.h"
 #include "update/zip_end_records.h"
+#include "update/zip_path.h"
 
 namespace {
 
@@ -99,13 +102,19 @@ class PackageUpdate {
   UpdateResult run();
 
  private:
-  enum class Answer { kUnknown, kRanges, kWhole, kNoRanges, kRefused };
+  // kOtherPackage: a range, but of a package with other validators than the first answer's.
+  enum class Answer { kUnknown, kRanges, kWhole, kNoRanges, kOtherPackage, kRefused };
+  // What the ranged path turns into when the server's answers do not fit together after all.
+  enum class Fallback { kNone, kWholeArrived, kDownloadWhole };
 
   Answer classifyTail(const ResponseHead& head);
+  Answer classifyPart(const ResponseHead& head, const ByteSpan& span);
   void startWhole(const ResponseHead& head);
   bool receiveWhole(const ResponseHead& head, std::span<const char> bytes);
   UpdateResult downloadWhole();
   UpdateResult extractWhole();
+  Archive openArchive();
+  void removeLeftovers(ZipHandle* archive);
 
   // A file of the client as large as its entry: kept when its CRC-32 is the entry's too.
   struct SameSizeFile {
@@ -117,7 +126,9 @@ class PackageUpdate {
   struct Comparison {
     std::vector<std::int32_t> missing;  // entries with no file of their size
     std::vector<SameSizeFile> sameSize;
-    bool sharedTargets = false;  // two file entries name one file
+    // Two entries name one file, or one file and a folder: only the package's order settles
+    // which stays, and only the whole download keeps it.
+    bool sharedTargets = false;
     // Where each entry starts, by index and sorted: an entry's bytes reach to the next start.
     std::vector<std::uint64_t> offsets;
     std::vector<std::uint64_t> starts;
@@ -125,6 +136,7 @@ class PackageUpdate {
   };
 
   UpdateResult updateByRanges();
+  UpdateResult planAndFetch();
   UpdateResult readDirectory(ZipDirectoryPlace* place);
   UpdateResult compare(ZipHandle* archive, std::uint64_t directoryOffset, Comparison* comparison);
   // Reads the files on a thread of its own; finishChecking waits for the indices of the entries
@@ -134,7 +146,7 @@ class PackageUpdate {
   UpdateResult fetchEntries(ZipHandle* archive, const Comparison& comparison,
                             const std::vector<std::int32_t>& indices);
   UpdateResult fetchAndExtract(ZipHandle* archive, const std::vector<WantedEntry>& wanted,
-                               const std::vector<ByteSpan>& requests);
+                               const std::vector<ByteSpan>& joined);
   // Fetches [span.begin, span.end) into download.zip; afterBytes runs after each piece and stops
   // the transfer by returning false.
   UpdateResult fetch(const ByteSpan& span, const std::function<bool()>& afterBytes);
@@ -147,6 +159,7 @@ class PackageUpdate {
   ProgressShare progress_;
   std::string etag_;
   std::string lastModified_;
+  Fallback fallback_ = Fallback::kNone;
   // download.zip holds the package from here to its end.
   std::uint64_t covered_ = 0;
   // Declared last: a check still running is stopped and waited for before anything it uses goes.
@@ -183,6 +196,7 @@ UpdateResult PackageUpdate::run() {
       }
       return updateByRanges();
     case Answer::kUnknown:
+    case Answer::kOtherPackage:
     case Answer::kRefused:
       break;
   }
@@ -248,11 +262,12 @@ UpdateResult PackageUpdate::downloadWhole() {
 
 // Every entry, in order, as the package came whole.
 UpdateResult PackageUpdate::extractWhole() {
-  Archive archive(ZipArchive::open(spans_->source(), nullptr));
+  Archive archive = openArchive();
   if (!archive) {
     platform::Log("extraction: the package is not a zip archive");
     return UpdateResult::kExtractFailed;
   }
+  removeLeftovers(archive.get());
   ZipEntryInfo info;
   ZipArchive::entryInfo(archive.get(), -1, &info);
   const std::int32_t count = info.index;
@@ -263,6 +278,24 @@ UpdateResult PackageUpdate::extractWhole() {
   return UpdateResult::kDone;
 }
 
+// Entry names are taken below the launcher's folder, never through a link in it.
+Archive PackageUpdate::openArchive() {
+  return Archive(ZipArchive::open(spans_->source(), nullptr, job_.launcherDir));
+}
+
+void PackageUpdate::removeLeftovers(ZipHandle* archive) {
+  ZipEntryInfo info;
+  ZipArchive::entryInfo(archive, -1, &info);
+  std::vector<std::string> names;
+  ZipDirectoryEntry entry;
+  for (std::int32_t index = 0; index < info.index; ++index) {
+    if (ZipArchive::directoryEntry(archive, index, &entry) == ZR_OK) {
+      names.push_back(std::move(entry.name));
+    }
+  }
+  RemoveReplacementLeftovers(job_.launcherDir, names);
+}
+
 bool PackageUpdate::extract(ZipHandle* archive, std::int32_t index) {
   ZipEntryInfo info;
   // An entry that cannot be described has no name to extract it to.
@@ -271,8 +304,7 @@ bool PackageUpdate::extract(ZipHandle* archive, std::int32_t index) {
                   static_cast<unsigned>(result));
     return false;
   }
-  const ZipResult result =
-      ZipArchive::extractEntry(archive, index, job_.launcherDir + "/" + info.name);
+  const ZipResult result = ZipArchive::extractEntry(archive, index, info.name);
   if (result != ZR_OK) {
     platform::Log("extraction: entry %d \"%s\" failed (result 0x%08x)", index, info.name.c_str(),
                   static_cast<unsigned>(result));
@@ -284,29 +316,42 @@ bool PackageUpdate::extract(ZipHandle* archive, std::int32_t index) {
 // ---- The package's end
 
 UpdateResult PackageUpdate::updateByRanges() {
+  const UpdateResult result = planAndFetch();
+  if (fallback_ == Fallback::kNone) return result;
+  // Whatever was extracted from ranges so far, the whole package now writes every entry again:
+  // the client ends as one package, never a mix.
+  stopChecking_.store(true);
+  finishChecking();
+  if (fallback_ == Fallback::kWholeArrived) return extractWhole();
+  platform::Log("update: the whole package instead");
+  if (!spans_->reset()) return UpdateResult::kCannotCreate;
+  return downloadWhole();
+}
+
+UpdateResult PackageUpdate::planAndFetch() {
   ZipDirectoryPlace place;
   if (const UpdateResult result = readDirectory(&place); result != UpdateResult::kDone) {
     return result;
   }
-  Archive archive(ZipArchive::open(spans_->source(), nullptr));
+  Archive archive = openArchive();
   if (!archive) {
     platform::Log("extraction: the package's central directory cannot be read");
     return UpdateResult::kExtractFailed;
   }
+  removeLeftovers(archive.get());
   Comparison comparison;
   if (const UpdateResult result = compare(archive.get(), place.offset, &comparison);
       result != UpdateResult::kDone) {
     return result;
   }
+  if (comparison.sharedTargets) {
+    platform::Log("update: entries share a name; the whole package keeps their order");
+    fallback_ = Fallback::kDownloadWhole;
+    return UpdateResult::kDownloadFailed;
+  }
   // What is surely missing is fetched while the files of the same size are read.
   startChecking(std::move(comparison.sameSize));
-  std::vector<std::int32_t> first = std::move(comparison.missing);
-  // Two entries for one file are extracted in the package's order, as from a whole download.
-  if (comparison.sharedTargets) {
-    const std::vector<std::int32_t> differing = finishChecking();
-    first.insert(first.end(), differing.begin(), differing.end());
-  }
-  if (const UpdateResult result = fetchEntries(archive.get(), comparison, first);
+  if (const UpdateResult result = fetchEntries(archive.get(), comparison, comparison.missing);
       result != UpdateResult::kDone) {
     return result;
   }
@@ -359,7 +404,9 @@ UpdateResult PackageUpdate::compare(ZipHandle* archive, std::uint64_t directoryO
   const std::int32_t count = info.index;
   comparison->directoryOffset = directoryOffset;
   comparison->offsets.reserve(static_cast<std::size_t>(count));
-  std::unordered_set<std::string> targets;
+  // Names without regard to case, as some file systems name files.
+  std::unordered_set<std::string> files;
+  std::unordered_set<std::string> folders;
   std::uint64_t checkBytes = 0;
   std::uint64_t fetchBytes = 0;
   ZipDirectoryEntry entry;
@@ -375,24 +422,34 @@ UpdateResult PackageUpdate::compare(ZipHandle* archive, std::uint64_t directoryO
       return UpdateResult::kExtractFailed;
     }
     comparison->offsets.push_back(entry.localHeaderOffset);
-    std::string target = job_.launcherDir + "/" + entry.name;
+    const std::string lowered = platform::AsciiLower(entry.name);
+    std::string key;
+    for (const std::string_view level : PathLevels(lowered)) {
+      if (!key.empty()) folders.insert(key);
+      key += std::string(level) + "/";
+    }
+    const std::string target = job_.launcherDir + "/" + entry.name;
     if (entry.directory) {
-      if (ZipArchive::extractFolder(archive, index, target) != ZR_OK) {
-        platform::Log("extraction: folder entry %d \"%s\" failed", index, entry.name.c_str());
-        return UpdateResult::kExtractFailed;
+      folders.insert(key);
+      // A folder in place is all a folder entry asks for; a missing one is made from the entry,
+      // whose local header is read as the whole download reads it.
+      if (platform::KindOf(target) != platform::PathKind::kFolder) {
+        comparison->missing.push_back(index);
       }
       continue;
     }
-    // Without regard to case, as some file systems name files.
-    if (!targets.insert(platform::AsciiLower(entry.name)).second) comparison->sharedTargets = true;
+    if (!files.insert(key).second) comparison->sharedTargets = true;
     // A file whose size differs is not read.
     if (InstalledFileSize(target) == entry.uncompressedSize) {
-      comparison->sameSize.push_back({index, std::move(target), entry.crc});
+      comparison->sameSize.push_back({index, target, entry.crc});
       checkBytes += entry.uncompressedSize;
     } else {
       comparison->missing.push_back(index);
       fetchBytes += entry.compressedSize;
     }
+  }
+  for (const std::string& file : files) {
+    if (folders.contains(file)) comparison->sharedTargets = true;
   }
   comparison->starts = comparison->offsets;
   std::sort(comparison->starts.begin(), comparison->starts.end());
@@ -460,17 +517,24 @@ UpdateResult PackageUpdate::fetchEntries(ZipHandle* archive, const Comparison& c
 
 UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
                                             const std::vector<WantedEntry>& wanted,
-                                            const std::vector<ByteSpan>& requests) {
+                                            const std::vector<ByteSpan>& joined) {
+  // Only what download.zip does not hold yet is asked for: the package's end, and what an earlier
+  // round fetched. So an update never fetches more than the whole package.
+  std::vector<ByteSpan> requests;
   std::uint64_t requestBytes = 0;
-  for (const ByteSpan& request : requests) {
-    if (request.begin < covered_) requestBytes += std::min(request.end, covered_) - request.begin;
+  for (const ByteSpan& span : joined) {
+    for (const ByteSpan& piece : spans_->missing(span)) {
+      requests.push_back(piece);
+      requestBytes += piece.end - piece.begin;
+    }
   }
   platform::Log("update: %zu requests for %llu bytes", requests.size(),
                 static_cast<unsigned long long>(requestBytes));
   // What is fetched replaces the estimate of the entries' sizes in the total.
   progress_.setToFetch(requestBytes);
   std::size_t next = 0;
-  // Each entry is extracted as soon as all of its bytes are in.
+  // Each entry is extracted as soon as all of its bytes are in: every wanted byte before `arrived`
+  // is, held already or fetched by an earlier request.
   const auto extractUpTo = [&](std::uint64_t arrived) {
     while (next < wanted.size() && wanted[next].span.end <= arrived) {
       if (!extract(archive, wanted[next].index)) return false;
@@ -479,53 +543,77 @@ UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
     return true;
   };
   for (const ByteSpan& request : requests) {
-    // The package's end is in already, with the central directory.
-    if (request.begin < covered_) {
-      const ByteSpan missing{request.begin, std::min(request.end, covered_)};
-      const UpdateResult result = fetch(missing, [&] {
-        const std::uint64_t arrived = missing.begin + spans_->partSize();
-        return extractUpTo(arrived == covered_ ? spans_->size() : arrived);
-      });
-      if (result != UpdateResult::kDone) return result;
-    }
-    if (!extractUpTo(request.end <= covered_ ? request.end : spans_->size())) {
-      return UpdateResult::kExtractFailed;
-    }
+    if (!extractUpTo(request.begin)) return UpdateResult::kExtractFailed;
+    const UpdateResult result =
+        fetch(request, [&] { return extractUpTo(request.begin + spans_->partSize()); });
+    if (result != UpdateResult::kDone) return result;
   }
+  if (!extractUpTo(spans_->size())) return UpdateResult::kExtractFailed;
   progress_.finish();
   return UpdateResult::kDone;
 }
 
 UpdateResult PackageUpdate::fetch(const ByteSpan& span, const std::function<bool()>& afterBytes) {
   const std::uint64_t size = span.end - span.begin;
-  bool started = false;
-  bool fits = true;
+  Answer answer = Answer::kUnknown;
   bool extracted = true;
   const std::string range = std::to_string(span.begin) + "-" + std::to_string(span.end - 1);
-  const bool completed = connection_.get(
-      range, etag_.empty() || etag_.starts_with("W/") ? lastModified_ : etag_,
-      [&](const ResponseHead& head, std::span<const char> bytes) {
-        if (!started) {
-          started = true;
-          fits = head.status == 206 &&
-                 head.range == ContentRange{span.begin, span.end - 1, spans_->size()} &&
-                 sameValidators(head);
-          if (!fits) return false;
-          spans_->begin(span.begin);
-        }
-        if (spans_->partSize() + bytes.size() > size) return fits = false;
-        if (!spans_->append(bytes)) return false;
-        progress_.addFetched(bytes.size());
-        return extracted = afterBytes();
-      });
+  const bool completed =
+      connection_.get(range, etag_.empty() || etag_.starts_with("W/") ? lastModified_ : etag_,
+                      [&](const ResponseHead& head, std::span<const char> bytes) {
+                        if (answer == Answer::kUnknown) answer = classifyPart(head, span);
+                        if (answer == Answer::kWhole) return receiveWhole(head, bytes);
+                        if (answer != Answer::kRanges) return false;
+                        if (spans_->partSize() + bytes.size() > size) {
+                          answer = Answer::kRefused;
+                          return false;
+                        }
+                        if (!spans_->append(bytes)) return false;
+                        progress_.addFetched(bytes.size());
+                        return extracted = afterBytes();
+                      });
   if (!extracted) return UpdateResult::kExtractFailed;
-  if (!fits || (!started && completed)) {
-    platform::Log("update: the answer to bytes=%s does not fit the package (status %ld)",
-                  range.c_str(), connection_.head().status);
-    return UpdateResult::kDownloadFailed;
+  if (answer == Answer::kUnknown) answer = classifyPart(connection_.head(), span);
+  switch (answer) {
+    case Answer::kWhole:
+      if (!completed) return UpdateResult::kDownloadFailed;
+      if (spans_->size() == 0) spans_->setSize(spans_->partSize());
+      fallback_ = Fallback::kWholeArrived;
+      return UpdateResult::kDownloadFailed;
+    case Answer::kOtherPackage:
+      fallback_ = Fallback::kDownloadWhole;
+      return UpdateResult::kDownloadFailed;
+    case Answer::kRanges:
+      if (completed && spans_->partSize() == size) return UpdateResult::kDone;
+      return UpdateResult::kDownloadFailed;
+    case Answer::kUnknown:
+    case Answer::kNoRanges:
+    case Answer::kRefused:
+      break;
   }
-  if (!completed || spans_->partSize() != size) return UpdateResult::kDownloadFailed;
-  return UpdateResult::kDone;
+  platform::Log("update: the answer to bytes=%s does not fit the package (status %ld)",
+                range.c_str(), connection_.head().status);
+  return UpdateResult::kDownloadFailed;
+}
+
+// What an answer to a range is: the range asked for from the package whose end was read; the
+// whole package, which a 200 answer to If-Range is (the package changed, or origins behind one
+// name disagree); or the range from a package with other validators, which only the whole
+// download can bring into agreement.
+PackageUpdate::Answer PackageUpdate::classifyPart(const ResponseHead& head, const ByteSpan& span) {
+  if (head.status == 206 && !sameValidators(head)) {
+    platform::Log("update: the server's answers carry other validators than its first");
+    return Answer::kOtherPackage;
+  }
+  if (head.status == 206 && head.range == ContentRange{span.begin, span.end - 1, spans_->size()}) {
+    spans_->begin(span.begin);
+    return Answer::kRanges;
+  }
+  if (head.status == 206 || !IsSuccessStatus(head.status)) return Answer::kRefused;
+  platform::Log("update: the package came whole in answer to a range");
+  if (!spans_->reset()) return Answer::kRefused;
+  startWhole(head);
+  return Answer::kWhole;
 }
 
 // The package must be the one whose end was read: a server that ignores If-Range still names it.

@@ -1,5 +1,6 @@
 #include "update/update_worker.h"
 
+#include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/whole_files.h"
 #include "update/package_update.h"
@@ -19,6 +20,9 @@ void RunUpdateWorker(const UpdateJob& job, IUpdateListener& listener) {
     case UpdateResult::kDone:
       break;
   }
+  // The files are renamed into place unsynced, one by one; once the version says the client is
+  // whole, a power cut must not leave it otherwise.
+  platform::SyncFileSystem(job.launcherDir);
   // Neither result matters: a package left behind is replaced by the next update, and a version
   // that could not be recorded only means the next start updates again.
   platform::RemoveFile(packagePath);

@@ -102,11 +102,14 @@ ZipResult ZipArchiveObject::directoryEntry(std::int32_t index, ZipDirectoryEntry
 
 namespace {
 
-// The base for relative targets: the current folder, ending in a separator.
-std::string BaseFolder() {
-  std::string folder = platform::CurrentDirectory().value_or(std::string());
+std::string FolderWithSeparator(std::string folder) {
   if (!folder.empty() && !IsPathSeparator(folder.back())) folder += '/';
   return folder;
+}
+
+// The base for relative targets unless the caller names one: the current folder.
+std::string BaseFolder() {
+  return platform::CurrentDirectory().value_or(std::string());
 }
 
 ZipResult CheckHandle(const ZipHandle* handle) {
@@ -124,13 +127,17 @@ ZipHandle* open(const std::string& path, const char* password) {
 }
 
 ZipHandle* open(std::unique_ptr<ZipSource> source, const char* password) {
-  std::string baseFolder = BaseFolder();
+  return open(std::move(source), password, BaseFolder());
+}
+
+ZipHandle* open(std::unique_ptr<ZipSource> source, const char* password,
+                const std::string& baseFolder) {
   std::unique_ptr<ZipReader> reader = ZipReader::Open(std::move(source));
   if (!reader) return nullptr;
   auto handle = std::make_unique<ZipHandle>();
   handle->kind = kZipHandleReading;
-  handle->archive =
-      std::make_unique<ZipArchiveObject>(std::move(reader), password, std::move(baseFolder));
+  handle->archive = std::make_unique<ZipArchiveObject>(std::move(reader), password,
+                                                       FolderWithSeparator(baseFolder));
   return handle.release();
 }
 
@@ -153,11 +160,6 @@ ZipResult directoryEntry(ZipHandle* handle, std::int32_t index, ZipDirectoryEntr
   if (entry == nullptr) return ZR_ARGS;
   if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
   return handle->archive->directoryEntry(index, entry);
-}
-
-ZipResult extractFolder(ZipHandle* handle, std::int32_t index, const std::string& target) {
-  if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
-  return handle->archive->extractFolder(index, target);
 }
 
 ZipResult close(ZipHandle* handle) {

@@ -76,17 +76,21 @@ namespace ZipArchive {
 ZipHandle* open(const std::string& path, const char* password);
 // The same for an archive that is not (or not wholly) a file of its own.
 ZipHandle* open(std::unique_ptr<ZipSource> source, const char* password);
+// The same with relative targets taken from baseFolder.
+ZipHandle* open(std::unique_ptr<ZipSource> source, const char* password,
+                const std::string& baseFolder);
 // index -1 reports the number of entries in info->index. Entry names that would lead outside the
 // target folder (a ".." level, a NUL) or are 260 bytes or longer give ZR_NOFILE.
 ZipResult entryInfo(ZipHandle* handle, std::int32_t index, ZipEntryInfo* info);
 // "\" and "/" both separate folder levels in target. A target holding a ".." level, or whose full
-// path has kZipMaxPathChars characters or more, gives ZR_NOFILE and writes nothing.
+// path has kZipMaxPathChars characters or more, gives ZR_NOFILE and writes nothing. Below the base
+// folder no link is followed (an entry through one gives ZR_NOFILE) and a file where a folder
+// level belongs is replaced by the folder. A file is written beside its target and moved over it
+// once its data checked out, so that a failed entry leaves the old file as it was; an empty folder
+// in its way goes, any other gives ZR_NOFILE. Modes from the package are narrowed by the umask.
 ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target);
 // The central record of entry index; names are refused as entryInfo refuses them.
 ZipResult directoryEntry(ZipHandle* handle, std::int32_t index, ZipDirectoryEntry* entry);
-// Makes the folders of a folder entry as extractEntry does, from its central record alone.
-// ZR_ARGS for a file entry.
-ZipResult extractFolder(ZipHandle* handle, std::int32_t index, const std::string& target);
 // Frees the handle.
 ZipResult close(ZipHandle* handle);
 

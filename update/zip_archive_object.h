@@ -19,15 +19,14 @@ class ZipArchiveObject {
   ZipResult entryInfo(std::int32_t index, ZipEntryInfo* info);
   ZipResult extractEntry(std::int32_t index, const std::string& target);
   ZipResult directoryEntry(std::int32_t index, ZipDirectoryEntry* entry) const;
-  ZipResult extractFolder(std::int32_t index, const std::string& target);
 
  private:
   static constexpr std::size_t kBufferSize = 16384;
 
   ZipResult describe(std::int32_t index, ZipEntryInfo* info);
-  // The full path that target stands for; ZR_NOFILE when it would lead outside the folder named
-  // or is too long.
-  ZipResult resolveTarget(const std::string& target, bool directory, std::string* path) const;
+  // Sets path to the full path that target stands for and makes its folders. ZR_NOFILE when it
+  // would lead outside the folder named or through a link, is too long, or a folder cannot be made.
+  ZipResult makeFolders(const std::string& target, bool directory, std::string* path) const;
   // Writes the file entry to path, whose folder exists by now.
   ZipResult writeFile(std::int32_t index, const ZipEntryInfo& info, const std::string& path);
 

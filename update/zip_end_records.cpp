@@ -65,11 +65,28 @@ ZipEndRecords ReadZip64(std::span<const unsigned char> tail, std::uint64_t tailO
   return Found(offset, size, count);
 }
 
+// The plain end record at `end`, alone: a directory that ends right where the record begins.
+ZipEndRecords ReadPlain(const unsigned char* record, std::uint64_t end) {
+  const std::uint64_t count = ReadLe16(record + 10);
+  const std::uint64_t size = ReadLe32(record + 12);
+  const std::uint64_t stated = ReadLe32(record + 16);
+  if (ReadLe16(record + 4) != 0 || ReadLe16(record + 6) != 0 || ReadLe16(record + 8) != count ||
+      size > end || stated > end - size) {
+    return kNoRecords;
+  }
+  ZipEndRecords found = Found(end - size, size, count);
+  found.place.shift = end - size - stated;
+  return found;
+}
+
 }  // namespace
 
 ZipEndRecords FindEndRecords(std::span<const unsigned char> tail, std::uint64_t tailOffset) {
   if (tail.size() < kEndSize) return kNoRecords;
   const std::size_t lowest = tail.size() > kEndSize + kMax16 ? tail.size() - kEndSize - kMax16 : 0;
+  // A directory further on than its end record says is taken only when no record reads exactly:
+  // a record in another's comment may well say "nothing, at offset 0".
+  ZipEndRecords shifted = kNoRecords;
   // From the end backwards: the end record with the longest comment comes last.
   for (std::size_t at = tail.size() - kEndSize + 1; at-- > lowest;) {
     const unsigned char* record = tail.data() + at;
@@ -78,22 +95,20 @@ ZipEndRecords FindEndRecords(std::span<const unsigned char> tail, std::uint64_t 
       continue;
     }
     const std::uint64_t end = tailOffset + at;
+    const ZipEndRecords plain = ReadPlain(record, end);
+    // A directory that reaches the end record holds the bytes before it, whatever they look like.
+    if (plain.status == ZipEndRecords::Status::kFound && plain.place.shift == 0) return plain;
     if (at < kLocatorSize && tailOffset > 0) {
       return NeedMore(end < kLocatorSize + kZip64EndSize ? 0 : end - kLocatorSize - kZip64EndSize);
     }
-    ZipEndRecords found;
     if (at >= kLocatorSize && HasSignature(record - kLocatorSize, "PK\x06\x07")) {
-      found = ReadZip64(tail, tailOffset, end, record);
-    } else {
-      const std::uint64_t count = ReadLe16(record + 10);
-      const std::uint64_t size = ReadLe32(record + 12);
-      const std::uint64_t offset = ReadLe32(record + 16);
-      if (ReadLe16(record + 4) == 0 && ReadLe16(record + 6) == 0 && ReadLe16(record + 8) == count &&
-          offset <= end && size == end - offset) {
-        found = Found(offset, size, count);
-      }
+      const ZipEndRecords zip64 = ReadZip64(tail, tailOffset, end, record);
+      if (zip64.status != ZipEndRecords::Status::kNotAnArchive) return zip64;
     }
-    if (found.status != ZipEndRecords::Status::kNotAnArchive) return found;
+    if (plain.status == ZipEndRecords::Status::kFound && plain.place.count > 0 &&
+        shifted.status != ZipEndRecords::Status::kFound) {
+      shifted = plain;
+    }
   }
-  return kNoRecords;
+  return shifted;
 }

@@ -12,9 +12,12 @@ constexpr std::size_t kZipTailSize = 22 + 65535 + 20 + 56;
 constexpr std::uint64_t kZipMaxTailSize = kZipTailSize + (1 << 20);
 
 struct ZipDirectoryPlace {
-  std::uint64_t offset = 0;  // of the first central-directory record
+  std::uint64_t offset = 0;  // of the first central-directory record, where it really is
   std::uint64_t size = 0;
   std::uint64_t count = 0;
+  // Bytes in front of the archive (a self-extracting stub): every offset the records state lies
+  // this much further on.
+  std::uint64_t shift = 0;
 };
 
 struct ZipEndRecords {
@@ -31,5 +34,7 @@ struct ZipEndRecords {
 // tail holds the archive's last bytes, from tailOffset to the end. An end record counts only when
 // its comment reaches exactly to the end and everything it says agrees: the zip64 records where
 // its locator points, and a central directory that ends right where the end records begin. So the
-// bytes of a signature inside a name or a comment are never taken for a record.
+// bytes of a signature inside a name or a comment are never taken for a record. A directory that
+// lies further on than the plain end record says (bytes in front of the archive) is found there,
+// as common readers find it; a locator with no zip64 record where it points is a name's bytes.
 ZipEndRecords FindEndRecords(std::span<const unsigned char> tail, std::uint64_t tailOffset);

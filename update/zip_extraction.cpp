@@ -1,11 +1,69 @@
-// Extraction of one entry: folder levels for every entry, and the streamed file for file entries.
+// Extraction of one entry: folder levels for every entry, and for file entries the file written
+// beside its target and put in place only once its data checked out.
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/support_log.h"
 #include "platform/utf8_text.h"
 #include "platform/whole_files.h"
 #include "update/zip_archive_object.h"
 #include "update/zip_path.h"
+
+namespace {
+
+std::string Join(const std::string& folder, std::string_view level) {
+  if (folder.empty() || IsPathSeparator(folder.back())) return folder + std::string(level);
+  return folder + "/" + std::string(level);
+}
+
+// Makes each level of `levels` below root, never through a link: a package that leads through one
+// (Wine's prefix links a drive to "/") could write anywhere. A file in the way goes: the package
+// says a folder stands there now.
+ZipResult MakeFoldersBelow(const std::string& root, std::string_view levels) {
+  std::string path = root;
+  for (const std::string_view level : PathLevels(levels)) {
+    path = Join(path, level);
+    switch (platform::KindOf(path)) {
+      case platform::PathKind::kFolder:
+        continue;
+      case platform::PathKind::kLink:
+        platform::Log("extraction: \"%s\" is a link; nothing is extracted through it",
+                      path.c_str());
+        return ZR_NOFILE;
+      case platform::PathKind::kFile:
+        if (!platform::RemoveFile(path)) return ZR_NOFILE;
+        break;
+      case platform::PathKind::kNone:
+        break;
+    }
+    if (!platform::MakeFolder(path) && platform::KindOf(path) != platform::PathKind::kFolder) {
+      return ZR_NOFILE;
+    }
+  }
+  return ZR_OK;
+}
+
+// An empty folder where the package has a file goes; one that holds anything may hold the player's
+// own files, and stays.
+ZipResult ClearWayForFile(const std::string& path) {
+  if (platform::KindOf(path) != platform::PathKind::kFolder || platform::RemoveEmptyFolder(path)) {
+    return ZR_OK;
+  }
+  platform::Log("extraction: \"%s\" is a folder that is not empty, in the way of a file",
+                path.c_str());
+  return ZR_NOFILE;
+}
+
+// The bits a new file asks for, never set-user or set-group ones (the file would run as the player
+// for anyone); the umask narrows them, so that a package made under umask 000 or on a FAT mount
+// opens nothing to the machine's other users.
+platform::Permissions PermissionsOf(const ZipEntryInfo& info) {
+  if (info.unixMode != 0) return info.unixMode & 0777;
+  return (info.attributes & kZipAttrReadOnly) != 0 ? 0444 : 0666;
+}
+
+}  // namespace
 
 ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& target) {
   if (index < 0 || index >= reader_->count()) return ZR_ARGS;
@@ -14,75 +72,63 @@ ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& 
 
   const bool directory = (info.attributes & kZipAttrDirectory) != 0;
   std::string path;
-  if (const ZipResult result = resolveTarget(target, directory, &path); result != ZR_OK) {
+  if (const ZipResult result = makeFolders(target, directory, &path); result != ZR_OK) {
     return result;
   }
-  // A folder that cannot be made (a file of that name is in the way) fails here, so that an empty
-  // folder the game expects is not reported as extracted.
-  if (directory) return platform::MakeFolderTree(path) ? ZR_OK : ZR_NOFILE;
-  // A folder that could not be made shows up as a file that cannot be created.
-  platform::MakeFolderTree(std::string(FolderPart(path)));
+  if (directory) return ZR_OK;
+  if (const ZipResult result = ClearWayForFile(path); result != ZR_OK) return result;
   return writeFile(index, info, path);
 }
 
-ZipResult ZipArchiveObject::extractFolder(std::int32_t index, const std::string& target) {
-  ZipDirectoryEntry entry;
-  if (const ZipResult result = directoryEntry(index, &entry); result != ZR_OK) return result;
-  if (!entry.directory) return ZR_ARGS;
-  std::string path;
-  if (const ZipResult result = resolveTarget(target, true, &path); result != ZR_OK) return result;
-  return platform::MakeFolderTree(path) ? ZR_OK : ZR_NOFILE;
-}
-
-ZipResult ZipArchiveObject::resolveTarget(const std::string& target, bool directory,
-                                          std::string* path) const {
+ZipResult ZipArchiveObject::makeFolders(const std::string& target, bool directory,
+                                        std::string* path) const {
   // Nothing is written outside the folder the caller names, whatever the target says.
   if (target.find('\0') != std::string::npos || HasParentLevel(target)) return ZR_NOFILE;
   // A file's target counts as absolute by its folder part: a bare file name is relative.
-  const bool absolute = IsAbsolutePath(directory ? std::string_view(target) : FolderPart(target));
+  const std::string_view folders = directory ? std::string_view(target) : FolderPart(target);
+  const bool absolute = IsAbsolutePath(folders);
   *path = ToPlatformSeparators(absolute ? target : baseFolder_ + target);
-  return platform::Utf8CharacterCount(*path) >= kZipMaxPathChars ? ZR_NOFILE : ZR_OK;
+  if (platform::Utf8CharacterCount(*path) >= kZipMaxPathChars) return ZR_NOFILE;
+  // The folders of an absolute target are the caller's to name; below the base folder, the
+  // package's levels are walked one at a time.
+  if (!absolute) return MakeFoldersBelow(baseFolder_, folders);
+  if (folders.empty()) return ZR_OK;
+  const bool made = platform::MakeFolderTree(ToPlatformSeparators(std::string(folders)));
+  // A folder that could not be made for a file shows up as a file that cannot be created.
+  return made || !directory ? ZR_OK : ZR_NOFILE;
 }
 
 ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& info,
                                       const std::string& path) {
-  // Checked here because the system lets root write read-only files, and the launcher may run as
-  // root; a read-only file is one the player (or the game) meant to keep.
-  if (platform::IsReadOnly(path)) return ZR_NOFILE;
   if (const ZipResult result = reader_->openEntry(index, password_ ? password_->c_str() : nullptr);
       result != ZR_OK) {
     return result;
   }
-  std::optional<platform::WritableFile> file = platform::WritableFile::Create(path, 0666);
-  if (!file) {
+  std::optional<platform::ReplacementFile> replacement =
+      platform::ReplacementFile::Create(path, PermissionsOf(info));
+  if (!replacement) {
     reader_->closeEntry();
     return ZR_NOFILE;
   }
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
 
+  platform::WritableFile& file = replacement->file();
   ZipResult result = ZR_OK;
   for (;;) {
     std::size_t count = 0;
     result = reader_->readEntry({buffer_.get(), kBufferSize}, &count);
     if (result != ZR_OK || count == 0) break;
-    if (!file->Write(buffer_.get(), count)) {
+    if (!file.Write(buffer_.get(), count)) {
       result = ZR_WRITE;
       break;
     }
   }
+  // The entry's size and CRC-32 are known to be right only here, at its end: until then the
+  // installed file stays as it was, and a failed entry leaves nothing of its own behind.
   const ZipResult closed = reader_->closeEntry();
   if (result == ZR_OK) result = closed;
-  if (result == ZR_OK) {
-    // Times only inform; a file whose times could not be set is still the right file.
-    file->SetTimes(info.accessTime, info.writeTime);
-    bool permissionsSet = true;
-    if (info.unixMode != 0) {
-      permissionsSet = file->SetPermissions(info.unixMode);
-    } else if ((info.attributes & kZipAttrReadOnly) != 0) {
-      permissionsSet = file->MakeReadOnly();
-    }
-    if (!permissionsSet) result = ZR_WRITE;
-  }
-  if (!file->Close() && result == ZR_OK) result = ZR_WRITE;
-  return result;
+  if (result != ZR_OK) return result;
+  // Times only inform; a file whose times could not be set is still the right file.
+  file.SetTimes(info.accessTime, info.writeTime);
+  return replacement->Commit() ? ZR_OK : ZR_WRITE;
 }

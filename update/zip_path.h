@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline bool IsPathSeparator(char c) {
   return c == '/' || c == '\\';
@@ -20,3 +21,6 @@ std::string ToPlatformSeparators(std::string path);
 
 // The part of path up to and including its last separator; empty when it has none.
 std::string_view FolderPart(std::string_view path);
+
+// The path's folder levels in order; empty levels (doubled separators) are left out.
+std::vector<std::string_view> PathLevels(std::string_view path);

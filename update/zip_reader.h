@@ -23,8 +23,9 @@ struct ZipEntryHeader {
 
 class ZipReader {
  public:
-  // Null when the source holds no zip archive: no end records that agree with each other, or a
-  // central directory that does not hold exactly the records they announce.
+  // Null when the source holds no zip archive: no end records that agree with each other, a
+  // central directory that does not hold exactly the records they announce, or entries whose bytes
+  // overlap each other or the directory.
   static std::unique_ptr<ZipReader> Open(std::unique_ptr<ZipSource> source);
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
@@ -33,7 +34,8 @@ class ZipReader {
   std::int32_t count() const { return static_cast<std::int32_t>(records_.size()); }
   const ZipDirectoryPlace& directory() const { return place_; }
 
-  // The central record alone; index must lie in [0, count).
+  // The central record alone, its local header's offset where the entry really is; index must lie
+  // in [0, count).
   ZipResult readCentral(std::int32_t index, ZipCentralEntry* entry) const;
   // The central record and the local header. Names of kZipMaxPathChars bytes or more give
   // ZR_NOFILE.
@@ -49,11 +51,15 @@ class ZipReader {
 
  private:
   ZipReader(std::unique_ptr<ZipSource> source, const ZipDirectoryPlace& place,
-            std::vector<std::uint64_t> records);
+            std::vector<std::uint64_t> records, std::vector<std::uint64_t> limits);
+  std::uint64_t limitOf(std::int32_t index) const {
+    return limits_[static_cast<std::size_t>(index)];
+  }
 
   std::unique_ptr<ZipSource> source_;
   ZipDirectoryPlace place_;
   std::vector<std::uint64_t> records_;  // where each central record starts
+  std::vector<std::uint64_t> limits_;   // where each entry's bytes must end
   ZipEntryStream stream_;
   bool entryOpen_ = false;
 };

@@ -5,7 +5,10 @@
 #include <share.h>
 #include <sys/stat.h>
 
+#include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/win32/windows_api.h"
@@ -115,6 +118,14 @@ std::optional<WritableFile> WritableFile::Create(const std::string& path, Permis
   return WritableFile(*descriptor);
 }
 
+std::optional<WritableFile> WritableFile::CreateNew(const std::string& path,
+                                                    Permissions permissions) {
+  const std::optional<int> descriptor =
+      OpenForWriting(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, permissions);
+  if (!descriptor) return std::nullopt;
+  return WritableFile(*descriptor);
+}
+
 std::optional<WritableFile> WritableFile::Append(const std::string& path, Permissions permissions) {
   // Other launchers may append to the same file, and it may be renamed while open.
   const std::optional<int> descriptor =
@@ -186,6 +197,44 @@ bool WritableFile::Close() {
 
 bool MakeFolder(const std::string& path) {
   return CreateDirectoryW(win32::Wide(path).c_str(), nullptr) != 0;
+}
+
+bool RemoveEmptyFolder(const std::string& path) {
+  return RemoveDirectoryW(win32::Wide(path).c_str()) != 0;
+}
+
+PathKind KindOf(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNone;
+  // Symbolic links and junctions alike.
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return PathKind::kLink;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kFolder : PathKind::kFile;
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE first = FindFirstFileW(win32::Wide(path + "\\*").c_str(), &found);
+  if (first == INVALID_HANDLE_VALUE) return names;
+  struct SearchClose {
+    void operator()(HANDLE search) const { FindClose(search); }
+  };
+  const std::unique_ptr<void, SearchClose> search(first);
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(win32::Utf8(name));
+  } while (FindNextFileW(search.get(), &found));
+  return names;
+}
+
+// Moves are made with write-through, and Windows has no call that flushes a folder or a volume
+// without administrator rights.
+bool SyncFolder(const std::string&) {
+  return true;
+}
+
+bool SyncFileSystem(const std::string&) {
+  return true;
 }
 
 bool Exists(const std::string& path) {

@@ -174,6 +174,24 @@ TEST_F(PackageUpdateTest, RangeWithoutContentRangeMeansTheWholeDownload) {
   EXPECT_EQ(ExtractedTree(), Installed("release1.zip"));
 }
 
+// Origins behind one name that disagree (load balancers, CDN edges): a range with other validators
+// than the first answer's, or the whole package in answer to If-Range. Either way the update ends
+// as the whole download, in the same run, and the client is one package.
+TEST_F(PackageUpdateTest, AnswersThatDisagreeEndAsTheWholeDownload) {
+  for (const char* fault : {"whole", "etag"}) {
+    SCOPED_TRACE(fault);
+    fs::remove_all(launcherDir_);
+    fs::create_directories(launcherDir_);
+    ForgetVersion();
+    FaultServer server(servedDir_);
+    const RecordingListener result =
+        Run(server.Url(std::string("ranged/release1.zip?after=1&fault=") + fault));
+    EXPECT_EQ(result.failures, std::vector<std::string>{});
+    EXPECT_EQ(result.finished, 1);
+    EXPECT_EQ(ExtractedTree(), Installed("release1.zip"));
+  }
+}
+
 struct RangeFault {
   const char* name;
   const char* path;  // on the fault server
@@ -213,11 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "下载失败,请稍后重试"},
                     RangeFault{"RangeEndsEarly", "ranged/release1.zip?fault=short&after=1",
                                "下载失败,请稍后重试"},
-                    RangeFault{"RangesStopHalfWay", "ranged/release1.zip?fault=whole&after=1",
-                               "下载失败,请稍后重试"},
                     RangeFault{"ErrorStatusForARange", "ranged/release1.zip?fault=status&after=1",
-                               "下载失败,请稍后重试"},
-                    RangeFault{"OtherPackageHalfWay", "ranged/release1.zip?fault=etag&after=1",
                                "下载失败,请稍后重试"},
                     RangeFault{"DirectoryContradictsItsEnd", "ranged/contradicting.zip",
                                "解压失败，请重启电脑再试"}),

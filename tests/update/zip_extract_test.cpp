@@ -92,7 +92,20 @@ TEST_F(ZipExtractTest, NamesFromChineseWindowsArchiversAreReadInTheirCodePage) {
   EXPECT_EQ(ReadFile(game() / "mqtdr/中文.txt"), "b");
 }
 
-TEST_F(ZipExtractTest, KeepsPermissionBitsButMakesNoLinksOrSpecialFiles) {
+// Sets the process's umask for one test and puts the previous one back.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : previous_(umask(mask)) {}
+  ~ScopedUmask() { umask(previous_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+ private:
+  mode_t previous_;
+};
+
+TEST_F(ZipExtractTest, KeepsPermissionBitsLessTheUmaskButMakesNoLinksOrSpecialFiles) {
+  const ScopedUmask mask(022);
   WriteZip(package(),
            {{.name = "read-only", .data = "r", .externalAttributes = UnixMode(0100444)},
             {.name = "dos-read-only",
@@ -101,15 +114,19 @@ TEST_F(ZipExtractTest, KeepsPermissionBitsButMakesNoLinksOrSpecialFiles) {
              .externalAttributes = 0x21},
             {.name = "set-user-id", .data = "s", .externalAttributes = UnixMode(0104755)},
             {.name = "link", .data = "../../etc/passwd", .externalAttributes = UnixMode(0120777)},
-            {.name = "fifo", .externalAttributes = UnixMode(0010640)}});
+            {.name = "fifo", .externalAttributes = UnixMode(0010640)},
+            {.name = "open-to-all.exe", .data = "x", .externalAttributes = UnixMode(0100777)},
+            {.name = "writable-by-all", .data = "w", .externalAttributes = UnixMode(0100666)}});
   ASSERT_EQ(ExtractAll(), ZR_OK);
   EXPECT_EQ(Mode(game() / "read-only"), S_IFREG | 0444u);
   EXPECT_TRUE(S_ISREG(Mode(game() / "dos-read-only")));
   EXPECT_EQ(Mode(game() / "dos-read-only") & 0222u, 0u);
   EXPECT_EQ(Mode(game() / "set-user-id"), S_IFREG | 0755u);
-  EXPECT_EQ(Mode(game() / "link"), S_IFREG | 0777u);
+  EXPECT_EQ(Mode(game() / "link"), S_IFREG | 0755u);
   EXPECT_EQ(ReadFile(game() / "link"), "../../etc/passwd");
   EXPECT_EQ(Mode(game() / "fifo"), S_IFREG | 0640u);
+  EXPECT_EQ(Mode(game() / "open-to-all.exe"), S_IFREG | 0755u);
+  EXPECT_EQ(Mode(game() / "writable-by-all"), S_IFREG | 0644u);
 }
 
 TEST_F(ZipExtractTest, ALinkEntryNeverLeadsALaterEntryOutside) {
@@ -250,14 +267,28 @@ TEST_F(ZipExtractTest, EncryptedEntriesNeedTheirPassword) {
   EXPECT_EQ(ReadFile(game() / "stored.bin"), "stored secret");
 }
 
-TEST_F(ZipExtractTest, ReplacesWritableFilesAndKeepsReadOnlyOnes) {
+TEST_F(ZipExtractTest, ReplacesReadOnlyFilesAsTheirEntriesSay) {
+  const ScopedUmask mask(022);
   WriteFile(game() / "old.txt", std::string(1000, 'o'));
-  WriteFile(game() / "kept.txt", "mine");
-  fs::permissions(game() / "kept.txt", fs::perms::owner_read | fs::perms::group_read);
-  WriteZip(package(), {{.name = "old.txt", .data = "new"}, {.name = "kept.txt", .data = "theirs"}});
-  EXPECT_EQ(ExtractAll(), ZR_NOFILE);
+  for (const char* name : {"was-read-only.txt", "stays-read-only.txt", "untouched.txt"}) {
+    WriteFile(game() / name, "mine");
+    fs::permissions(game() / name, fs::perms::owner_read | fs::perms::group_read);
+  }
+  WriteZip(package(), {{.name = "old.txt", .data = "new"},
+                       {.name = "was-read-only.txt", .data = "theirs"},
+                       {.name = "stays-read-only.txt",
+                        .data = "theirs too",
+                        .externalAttributes = UnixMode(0100444)}});
+  EXPECT_EQ(ExtractAll(), ZR_OK);
   EXPECT_EQ(ReadFile(game() / "old.txt"), "new");
-  EXPECT_EQ(ReadFile(game() / "kept.txt"), "mine");
+  EXPECT_EQ(ReadFile(game() / "was-read-only.txt"), "theirs");
+  EXPECT_EQ(Mode(game() / "was-read-only.txt"), S_IFREG | 0644u);
+  EXPECT_EQ(ReadFile(game() / "stays-read-only.txt"), "theirs too");
+  EXPECT_EQ(Mode(game() / "stays-read-only.txt"), S_IFREG | 0444u);
+  EXPECT_EQ(Mode(game() / "untouched.txt"), S_IFREG | 0440u);
+  // Nothing of the replacements stays beside them.
+  EXPECT_EQ(ListTree(game()),
+            (Paths{"old.txt", "stays-read-only.txt", "untouched.txt", "was-read-only.txt"}));
 }
 
 TEST_F(ZipExtractTest, AFolderThatCannotBeMadeFails) {
