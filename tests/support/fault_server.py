@@ -15,14 +15,26 @@ connections, and serves until it is killed. Each connection gets one response, t
       chunk=<bytes>      bytes per write (default 16384); with rate, a pause after each write
       nolength=1         no Content-Length: the body ends when the connection closes
   /ranged/<name>         the file <name> under --root, honouring one byte range ("a-b", "a-" or
-                         "-n") as 206 with ETag "v1", and from request number `after` (counted from
-                         0 per path and query, default 0) on misbehaving as `fault` says:
+                         "-n") as 206, and If-Range by the HTTP rules: a range only when the
+                         validator sent matches (an entity tag by strong comparison, a date
+                         exactly), else 200 with the whole file. Its validators:
+      validators=strong  ETag "v1" (the default)
+      validators=weak    ETag W/"v1" and a Last-Modified
+      validators=date    only a Last-Modified
+      validators=alternate
+                         ETag "v1" and one Last-Modified, then ETag "v2" and another, from one
+                         answer to the next (two load-balanced origins that disagree)
+                         From request number `after` (counted from 0 per path and query, default 0)
+                         on it misbehaves as `fault` says:
       fault=range        a Content-Range one byte off what was asked
       fault=norange      206 without a Content-Range
       fault=short        half the range, then a normal close
       fault=whole        200 with the whole file
       fault=status       500
-      fault=etag         ETag "v2"
+      fault=etag         ETag "v2", If-Range ignored (a server that does not honour it)
+
+With --log, each request to /ranged/ appends a line to that file before its answer is sent: the
+path and query, the Range and If-Range headers ("-" when absent) and the status, separated by tabs.
 """
 
 import argparse
@@ -40,6 +52,26 @@ import urllib.parse
 
 FAULT_LENGTH = 1_000_000
 STALL_SECONDS = 30
+# Two moments as Last-Modified gives them, for the origins of validators=alternate.
+MODIFIED = ("Wed, 01 May 2024 12:00:00 GMT", "Thu, 02 May 2024 08:30:00 GMT")
+
+
+def validators(kind, number):
+    """The ETag and Last-Modified (None when not sent) of answer number `number`."""
+    if kind == "weak":
+        return 'W/"v1"', MODIFIED[0]
+    if kind == "date":
+        return None, MODIFIED[0]
+    if kind == "alternate":
+        return f'"v{number % 2 + 1}"', MODIFIED[number % 2]
+    return '"v1"', None
+
+
+def if_range_holds(if_range, etag, modified):
+    """Whether If-Range lets a range through: a weak tag never matches, a date only exactly."""
+    if if_range.startswith(('"', 'W/"')):
+        return etag is not None and not etag.startswith("W/") and if_range == etag
+    return modified is not None and if_range == modified
 
 
 class Handler(socketserver.StreamRequestHandler):
@@ -112,27 +144,43 @@ class Handler(socketserver.StreamRequestHandler):
         fault = query.get("fault") if number >= int(query.get("after", 0)) else None
         with open(file_path, "rb") as source:
             data = source.read()
+        status, extra, body = self.range_answer(data, query, fault, number, headers)
+        if self.server.log:
+            fields = [target, headers.get("range", "-"), headers.get("if-range", "-"), str(status)]
+            with self.server.lock, open(self.server.log, "a", encoding="latin-1") as log:
+                log.write("\t".join(fields) + "\n")
+        if status == 500:
+            self.send(500, "Internal Server Error", body, content_type="text/plain")
+            return
+        self.head(status, "Partial Content" if status == 206 else "OK", len(body), extra=extra)
+        self.wfile.write(body[:len(body) // 2] if fault == "short" and status == 206 else body)
+
+    @staticmethod
+    def range_answer(data, query, fault, number, headers):
+        """The status, the headers beyond the usual and the body of an answer to a range."""
         size = len(data)
+        etag, modified = validators(query.get("validators", "strong"), number)
+        if fault == "etag":
+            etag = '"v2"'
+        extra = ([f"ETag: {etag}"] if etag else []) + (
+            [f"Last-Modified: {modified}"] if modified else [])
         match = re.fullmatch(r"bytes=(\d*)-(\d*)", headers.get("range", ""))
+        if_range = headers.get("if-range")
         if fault == "status":
-            self.send(500, "Internal Server Error", b"failed", content_type="text/plain")
-            return
-        if match is None or fault == "whole":
-            self.head(200, "OK", size, extra=['ETag: "v1"'])
-            self.wfile.write(data)
-            return
+            return 500, [], b"failed"
+        if (match is None or fault == "whole" or
+                (if_range is not None and fault != "etag" and
+                 not if_range_holds(if_range, etag, modified))):
+            return 200, extra, data
         first, last = match.groups()
         if first == "":
             first, last = max(0, size - int(last)), size - 1
         else:
             first, last = int(first), min(size - 1, int(last)) if last else size - 1
-        body = data[first:last + 1]
         shown = first + 1 if fault == "range" else first
-        extra = [f'ETag: "{"v2" if fault == "etag" else "v1"}"']
         if fault != "norange":
             extra.append(f"Content-Range: bytes {shown}-{last}/{size}")
-        self.head(206, "Partial Content", len(body), extra=extra)
-        self.wfile.write(body[:len(body) // 2] if fault == "short" else body)
+        return 206, extra, data[first:last + 1]
 
     def send_file(self, name, query):
         file_path = self.file_path(name)
@@ -170,9 +218,11 @@ class Server(socketserver.ThreadingTCPServer):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
+    parser.add_argument("--log")
     args = parser.parse_args()
     with Server(("127.0.0.1", 0), Handler) as server:
         server.root = args.root
+        server.log = args.log
         server.requests = collections.Counter()
         server.lock = threading.Lock()
         print(f"PORT {server.server_address[1]}", flush=True)

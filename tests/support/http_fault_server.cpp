@@ -1,14 +1,16 @@
 #include "tests/support/http_fault_server.h"
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
 
 FaultServer::FaultServer(const std::filesystem::path& root)
-    : process_(std::make_unique<ServerProcess>(
-          std::vector<std::string>{"python3", LAUNCHER_SOURCE_DIR "/tests/support/fault_server.py",
-                                   "--root", std::filesystem::absolute(root).string()})) {
+    : process_(std::make_unique<ServerProcess>(std::vector<std::string>{
+          "python3", LAUNCHER_SOURCE_DIR "/tests/support/fault_server.py", "--root",
+          std::filesystem::absolute(root).string(), "--log", (logDir_ / "ranged.log").string()})) {
   const std::optional<std::string> line = process_->ReadLine(std::chrono::seconds(20));
   if (!line || line->rfind("PORT ", 0) != 0) {
     throw std::runtime_error("fault server did not start");
@@ -18,6 +20,23 @@ FaultServer::FaultServer(const std::filesystem::path& root)
 
 std::string FaultServer::Url(const std::string& pathAndQuery) const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/" + pathAndQuery;
+}
+
+std::vector<FaultServer::RangeRequest> FaultServer::RangeRequests() const {
+  std::vector<RangeRequest> requests;
+  std::ifstream log(logDir_ / "ranged.log");
+  for (std::string line; std::getline(log, line);) {
+    std::istringstream fields(line);
+    RangeRequest request;
+    std::string status;
+    std::getline(fields, request.target, '\t');
+    std::getline(fields, request.range, '\t');
+    std::getline(fields, request.ifRange, '\t');
+    std::getline(fields, status);
+    request.status = std::stoi(status);
+    requests.push_back(request);
+  }
+  return requests;
 }
 
 }  // namespace testing_support

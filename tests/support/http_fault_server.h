@@ -6,7 +6,8 @@
 //   short           a Content-Length, then half the body and a normal close
 //   reset           a Content-Length, then part of the body and a connection reset
 //   files/<name>    a file under root; query rate=<bytes/s>, chunk=<bytes per write>, nolength=1
-//   ranged/<name>   a file under root with byte ranges; query fault=range|norange|short|whole|
+//   ranged/<name>   a file under root with byte ranges and If-Range; query
+//                   validators=strong|weak|date|alternate, and fault=range|norange|short|whole|
 //                   status|etag from request number after=<n> on (see fault_server.py)
 #pragma once
 
@@ -14,21 +15,34 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/http_server_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace testing_support {
 
 class FaultServer {
  public:
+  // One request to ranged/, as the server saw it; a header that was not sent is "-".
+  struct RangeRequest {
+    std::string target;  // path and query
+    std::string range;
+    std::string ifRange;
+    int status = 0;
+  };
+
   // Throws std::runtime_error when the server does not come up.
   explicit FaultServer(const std::filesystem::path& root);
 
   std::uint16_t port() const { return port_; }
   // The URL of a path and query, given without a leading slash.
   std::string Url(const std::string& pathAndQuery) const;
+  // The requests to ranged/ answered so far, in the order their answers began.
+  std::vector<RangeRequest> RangeRequests() const;
 
  private:
+  TempDir logDir_;
   std::unique_ptr<ServerProcess> process_;
   std::uint16_t port_ = 0;
 };
