@@ -178,14 +178,13 @@ TEST_F(PackageUpdateTest, RangeWithoutContentRangeMeansTheWholeDownload) {
 // than the first answer's, or the whole package in answer to If-Range. Either way the update ends
 // as the whole download, in the same run, and the client is one package.
 TEST_F(PackageUpdateTest, AnswersThatDisagreeEndAsTheWholeDownload) {
-  for (const char* fault : {"whole", "etag"}) {
-    SCOPED_TRACE(fault);
+  for (const char* query : {"after=1&fault=whole", "after=1&fault=etag", "validators=alternate"}) {
+    SCOPED_TRACE(query);
     fs::remove_all(launcherDir_);
     fs::create_directories(launcherDir_);
     ForgetVersion();
     FaultServer server(servedDir_);
-    const RecordingListener result =
-        Run(server.Url(std::string("ranged/release1.zip?after=1&fault=") + fault));
+    const RecordingListener result = Run(server.Url(std::string("ranged/release1.zip?") + query));
     EXPECT_EQ(result.failures, std::vector<std::string>{});
     EXPECT_EQ(result.finished, 1);
     EXPECT_EQ(ExtractedTree(), Installed("release1.zip"));
