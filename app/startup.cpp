@@ -4,6 +4,7 @@
 #include "app/folder_instance.h"
 #include "app/relocation.h"
 #include "platform/support_log.h"
+#include "platform/web_address.h"
 #include "update/update_worker.h"
 #include "window/app_update_listener.h"
 #include "window/gdiplus_app.h"
@@ -35,7 +36,8 @@ StartupSteps DefaultStartupSteps() {
 int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& steps) {
   platform::Log("start: launcher %s at %s; package %s; sign-in page %s; channel %s",
                 settings.version.c_str(), settings.executablePath.c_str(),
-                settings.packageUrl.c_str(), settings.loginUrl.c_str(), settings.channelId.c_str());
+                platform::AddressForLog(settings.packageUrl).c_str(),
+                platform::AddressForLog(settings.loginUrl).c_str(), settings.channelId.c_str());
   if (steps.relocate(settings, app)) return 0;
   const std::optional<FolderInstance> instance =
       ClaimFolder(settings.executablePath, settings.launcherDir, [&app] { app.BringToFront(); });

@@ -15,7 +15,8 @@ target_link_libraries(launcher_test_support PUBLIC launcher_app GTest::gtest Pkg
 set(WINDOWS_TESTS ui update platform webview window res)
 file(GLOB WINDOWS_TEST_ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ui/*_test.cpp)
 set(WINDOWS_TEST_update zip_archive_test zip_attributes_test zip_crc32_test zip_name_test)
-set(WINDOWS_TEST_platform command_line_test ini_file_test support_log_test utf8_text_test)
+set(WINDOWS_TEST_platform command_line_test ini_file_test support_log_test utf8_text_test
+                          web_address_test)
 set(WINDOWS_TEST_webview login_bridge_test gdiplus_web_browser_test win32/browser_control_test)
 set(WINDOWS_TEST_window gdiplus_app_test launch_decision_test launcher_screen_test
                         win32/sign_in_game_start_test)

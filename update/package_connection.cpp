@@ -7,6 +7,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/support_log.h"
+#include "platform/web_address.h"
 
 namespace {
 
@@ -150,8 +151,8 @@ bool PackageConnection::get(const std::string& range, const std::string& ifRange
   const char* outcome = result == CURLE_OK ? "complete"
                         : *error != '\0'   ? error
                                            : curl_easy_strerror(result);
-  platform::Log("GET %s: status %ld, %lld bytes received of %lld announced; %s%s%s", url_.c_str(),
-                head_.status, static_cast<long long>(received),
+  platform::Log("GET %s: status %ld, %lld bytes received of %lld announced; %s%s%s",
+                platform::AddressForLog(url_).c_str(), head_.status, static_cast<long long>(received),
                 static_cast<long long>(head_.contentLength), outcome,
                 range.empty() ? "" : "; range bytes=", range.c_str());
   return result == CURLE_OK;

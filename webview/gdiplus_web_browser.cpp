@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/support_log.h"
+#include "platform/web_address.h"
 #include "webview/sign_in_error_page.h"
 
 CGdiPlusWebBrowser::CGdiPlusWebBrowser(const std::string& name, platform::NativeWindow* ownerWindow)
@@ -19,12 +20,18 @@ bool CGdiPlusWebBrowser::Create(platform::NativeWindow*, std::int32_t x, std::in
         .externalCall = [this](
                             const std::string& name,
                             const std::vector<std::string>& args) { OnExternalCall(name, args); },
+        .refusedCall =
+            [](const std::string& pageUrl, const std::string& name) {
+              platform::Log("window.external.%s refused to %s: not a sign-in page's origin",
+                            name.c_str(), platform::AddressForLog(pageUrl).c_str());
+            },
         .newWindow =
             [this](const std::string& url) {
               bridge_.Invoke(DISPID_NEWWINDOW3, DispParams{.args = {url}});
             },
-        .loadFailed = [this](const std::string& url,
-                             const std::string& reason) { OnLoadFailed(url, reason); },
+        .loadFailed = [this](const platform::WebView::LoadFailure& failure) {
+          OnLoadFailed(failure);
+        },
         .loaded = [this] { failures_ = 0; },
     });
     view_->SetExternalNames(bridge_.Names());
@@ -37,6 +44,7 @@ bool CGdiPlusWebBrowser::Create(platform::NativeWindow*, std::int32_t x, std::in
 bool CGdiPlusWebBrowser::Navigate(const std::string& url) {
   if (view_ == nullptr) return false;
   signInUrl_ = url;
+  view_->SetExternalOrigins(SignInOrigins(url));
   return view_->Navigate(url);
 }
 
@@ -107,10 +115,14 @@ void CGdiPlusWebBrowser::OnExternalCall(const std::string& name,
   bridge_.Invoke(dispid, DispParams{.args = args});
 }
 
-void CGdiPlusWebBrowser::OnLoadFailed(const std::string& url, const std::string& reason) {
+void CGdiPlusWebBrowser::OnLoadFailed(const platform::WebView::LoadFailure& failure) {
   ++failures_;
   const int pause = RetryPauseSeconds(failures_);
-  platform::Log("sign-in page %s failed to load: %s; retrying in %d s", url.c_str(), reason.c_str(),
-                pause);
-  if (view_ != nullptr) view_->ShowOwnPage(SignInErrorPage(signInUrl_, pause));
+  platform::Log("sign-in page %s failed to load: %s; retrying in %d s",
+                platform::AddressForLog(failure.url).c_str(), failure.reason.c_str(), pause);
+  if (view_ == nullptr) return;
+  view_->ShowOwnPage(SignInErrorPage(signInUrl_, pause, TroubleOf(failure.httpStatus)));
+  // The retry is the launcher's, not the error page's: where the engine cannot show even that page,
+  // the sign-in page is still tried again.
+  view_->NavigateAfter(signInUrl_, pause);
 }

@@ -55,7 +55,7 @@ class CGdiPlusWebBrowser : public CGdiPlusComponent {
   void Placement();
   void ShowPage(bool shown);
   void OnExternalCall(const std::string& name, const std::vector<std::string>& args);
-  void OnLoadFailed(const std::string& url, const std::string& reason);
+  void OnLoadFailed(const platform::WebView::LoadFailure& failure);
 
   platform::NativeWindow* ownerWindow_;
   LoginBridge bridge_;

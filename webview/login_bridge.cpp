@@ -1,26 +1,11 @@
 #include "webview/login_bridge.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 
 #include "platform/ascii_case.h"
-
-namespace {
-
-// Only web addresses go to the desktop: a page must not be able to launch local files or the
-// handlers of other schemes on the player's machine.
-bool IsWebUrl(std::string_view url) {
-  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-    if (url.size() > scheme.size() &&
-        platform::EqualsIgnoringAsciiCase(url.substr(0, scheme.size()), scheme)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
+#include "platform/web_address.h"
 
 void LoginBridge::AddExternalMethod(const std::string& name, ExternalMethodHandler handler) {
   const auto dispid = kFirstMethodId + static_cast<DISPID>(externalMethods_.size());
@@ -39,7 +24,9 @@ HRESULT LoginBridge::GetIDsOfNames(const std::string& name, DISPID& dispid) cons
 
 HRESULT LoginBridge::Invoke(DISPID dispid, const DispParams& params) const {
   if (dispid == DISPID_NEWWINDOW3) {
-    if (uriOpener_ && !params.args.empty() && IsWebUrl(params.args.back())) {
+    // Only web addresses go to the desktop: a page must not be able to launch local files or the
+    // handlers of other schemes on the player's machine.
+    if (uriOpener_ && !params.args.empty() && !platform::WebOrigin(params.args.back()).empty()) {
       uriOpener_(params.args.back());
     }
     return S_OK;
@@ -63,6 +50,18 @@ std::vector<std::string> LoginBridge::Names() const {
   names.reserve(externalMethods_.size());
   for (const ExternalMethod& method : externalMethods_) names.push_back(method.name);
   return names;
+}
+
+std::vector<std::string> SignInOrigins(const std::string& signInUrl) {
+  std::vector<std::string> origins;
+  for (const std::string& url :
+       {signInUrl, platform::QueryParameter(signInUrl, "redirectUri").value_or("")}) {
+    std::string origin = platform::WebOrigin(url);
+    if (!origin.empty() && std::find(origins.begin(), origins.end(), origin) == origins.end()) {
+      origins.push_back(std::move(origin));
+    }
+  }
+  return origins;
 }
 
 std::string JoinLoginArguments(const DispParams& params) {

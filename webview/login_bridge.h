@@ -40,6 +40,11 @@ class LoginBridge {
   std::function<void(const std::string& url)> uriOpener_;
 };
 
+// The origins whose pages may call the bridge: the sign-in page's own, and that of the address the
+// sign-in hands over to (its redirectUri parameter) when it has one. A link or redirect to any
+// other site must not be able to start the game with arguments of that site's choosing.
+std::vector<std::string> SignInOrigins(const std::string& signInUrl);
+
 // The arguments joined by single spaces, neither quoted nor escaped.
 std::string JoinLoginArguments(const DispParams& params);
 

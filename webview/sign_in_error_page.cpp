@@ -13,7 +13,9 @@ constexpr char kHead[] = R"HTML(<!doctype html>
 <html lang="zh-CN">
 <head>
 <meta charset="utf-8">
-<title>无法连接登录服务器</title>
+<title>)HTML";
+
+constexpr char kAfterTitle[] = R"HTML(</title>
 <style>
   html, body { margin: 0; height: 100%; overflow: hidden; cursor: default; user-select: none;
                background: linear-gradient(#0c0e14, #090a0f); color: #d9dde6;
@@ -35,8 +37,12 @@ constexpr char kHead[] = R"HTML(<!doctype html>
 <body>
 <main>
   <div class="mark">!</div>
-  <h1>无法连接登录服务器</h1>
-  <p>请检查网络连接，稍后再试。</p>
+  <h1>)HTML";
+
+constexpr char kAfterHeading[] = R"HTML(</h1>
+  <p>)HTML";
+
+constexpr char kAfterText[] = R"HTML(</p>
   <button id="retry" type="button">重试</button>
   <div id="next"></div>
 </main>
@@ -47,8 +53,12 @@ constexpr char kTail[] = R"HTML(
   const retry = () => { location.href = target; };
   document.getElementById('retry').addEventListener('click', retry);
   const next = document.getElementById('next');
+  // The launcher itself loads the page again when the pause is over; this only shows how long.
   const tick = () => {
-    if (left <= 0) return retry();
+    if (left <= 0) {
+      next.textContent = '正在重试…';
+      return;
+    }
     next.textContent = left + ' 秒后自动重试';
     left -= 1;
     setTimeout(tick, 1000);
@@ -67,8 +77,16 @@ int RetryPauseSeconds(int failures) {
   return std::min(pause, kLongestPauseSeconds);
 }
 
-std::string SignInErrorPage(const std::string& retryUrl, int pauseSeconds) {
-  return kHead +
+SignInTrouble TroubleOf(int httpStatus) {
+  return httpStatus != 0 ? SignInTrouble::kServiceDown : SignInTrouble::kNoConnection;
+}
+
+std::string SignInErrorPage(const std::string& retryUrl, int pauseSeconds, SignInTrouble trouble) {
+  const bool down = trouble == SignInTrouble::kServiceDown;
+  const std::string title = down ? "登录服务暂时不可用" : "无法连接登录服务器";
+  const std::string text =
+      down ? "登录服务器繁忙或正在维护，请稍后再试。" : "请检查网络连接，稍后再试。";
+  return kHead + title + kAfterTitle + title + kAfterHeading + text + kAfterText +
          ("  const target = " + platform::JsString(retryUrl) +
           ";\n  let left = " + std::to_string(pauseSeconds) + ";") +
          kTail;

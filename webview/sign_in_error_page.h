@@ -1,6 +1,6 @@
 // The launcher's own page in place of a sign-in page that cannot be loaded: it says so, in the
-// launcher's colours, and leads back to the sign-in page through its button at once, or by itself
-// after a pause.
+// launcher's colours, leads back to the sign-in page through its button at once, and counts down
+// the pause after which the launcher loads the sign-in page again by itself.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +14,15 @@ inline constexpr std::uint32_t kPageWellColour = 0x0C0E14;
 // 2, 4, 8 ... seconds, at most a minute.
 int RetryPauseSeconds(int failures);
 
-// The page's HTML; it loads retryUrl after pauseSeconds, or when the player presses its button.
-std::string SignInErrorPage(const std::string& retryUrl, int pauseSeconds);
+// Why the page could not be had; the player is told differently.
+enum class SignInTrouble {
+  kNoConnection,   // no answer: the player's network, or the server is unreachable
+  kServiceDown,    // the server answered with an error status: the player's network is fine
+};
+
+// The trouble of a failed load that did or did not bring an HTTP error status.
+SignInTrouble TroubleOf(int httpStatus);
+
+// The page's HTML; it loads retryUrl when the player presses its button, and shows the countdown
+// of pauseSeconds.
+std::string SignInErrorPage(const std::string& retryUrl, int pauseSeconds, SignInTrouble trouble);

@@ -22,12 +22,15 @@ namespace {
 
 constexpr char kMessageHandler[] = "launcherExternal";
 
-// Runs at document start in the top frame only. The proxy answers registered names (letter case
-// ignored) with a function that posts the call, and has them for `in`, which pages written for the
-// old embedded browser test before they call; other names are undefined, so calling them throws
-// in the page. Arguments travel as String() gives them: anything else would not survive the post.
-// Every post carries the token, so that a frame inside the page, which sees the message handler
-// too, cannot pass itself off as the page.
+// Runs at document start in the top frame only. In a page of a sign-in origin the proxy answers
+// registered names (letter case ignored) with a function that posts the call, and has them for
+// `in`, which pages written for the old embedded browser test before they call; other names are
+// undefined, so calling them throws in the page. Arguments travel as String() gives them: anything
+// else would not survive the post. Every call carries the token, so that a frame inside the page,
+// which sees the message handler too, cannot pass itself off as the page.
+// The origin is judged before any script of the page has run, which could otherwise bend the
+// built-in functions the test uses; a page of any other origin never holds the token nor anything
+// that posts a call. Its first reach for a registered name is reported, without the token.
 constexpr char kExternalScriptHead[] = R"JS(
   const fold = (name) => name.replace(/[A-Z]/g, (c) => c.toLowerCase());
   const text = (value) => {
@@ -38,29 +41,60 @@ constexpr char kExternalScriptHead[] = R"JS(
     }
   };
 )JS";
-constexpr char kExternalScriptTail[] = R"JS(
-  const external = new Proxy(Object.create(null), {
-    has(target, name) {
-      return typeof name === 'string' && names.includes(fold(name));
-    },
-    get(target, name) {
-      if (typeof name !== 'string' || !names.includes(fold(name))) return undefined;
-      return (...args) => handler.postMessage([token, name].concat(args.map(text)));
-    },
-  });
+constexpr char kSignInProxy[] = R"JS(
+    external = new Proxy(Object.create(null), {
+      has(target, name) {
+        return typeof name === 'string' && names.includes(fold(name));
+      },
+      get(target, name) {
+        if (typeof name !== 'string' || !names.includes(fold(name))) return undefined;
+        return (...args) => handler.postMessage([token, name].concat(args.map(text)));
+      },
+    });
+  } else {)JS";
+constexpr char kOtherOriginProxy[] = R"JS(
+    let reported = false;
+    const refuse = (name) => {
+      if (reported || typeof name !== 'string' || !names.includes(fold(name))) return;
+      reported = true;
+      handler.postMessage([refused, name]);
+    };
+    external = new Proxy(Object.create(null), {
+      has(target, name) {
+        refuse(name);
+        return false;
+      },
+      get(target, name) {
+        refuse(name);
+        return undefined;
+      },
+    });
+  }
   Object.defineProperty(window, 'external', {value: external, enumerable: true});
 })();
 )JS";
 
-std::string ExternalScript(const std::string& token, const std::vector<std::string>& names) {
+// What a page of another origin posts when it reaches for a registered name.
+constexpr char kRefused[] = "refused";
+
+std::string JsArray(const std::vector<std::string>& texts) {
   std::string list;
-  for (const std::string& name : names) {
+  for (const std::string& text : texts) {
     if (!list.empty()) list += ", ";
-    list += JsString(AsciiLower(name));
+    list += JsString(text);
   }
+  return "[" + list + "]";
+}
+
+std::string ExternalScript(const std::string& token, const std::vector<std::string>& names,
+                           const std::vector<std::string>& origins) {
+  std::vector<std::string> folded;
+  for (const std::string& name : names) folded.push_back(AsciiLower(name));
   return "(() => {\n  const handler = window.webkit.messageHandlers[" + JsString(kMessageHandler) +
-         "];" + kExternalScriptHead + "  const token = " + JsString(token) + ";\n" +
-         "  const names = [" + list + "];" + kExternalScriptTail;
+         "];" + kExternalScriptHead + "  const names = " + JsArray(folded) + ";\n" +
+         "  const origins = " + JsArray(origins) + ";\n  const refused = " + JsString(kRefused) +
+         ";\n  let external;\n  if (origins.includes(location.origin)) {\n    const token = " +
+         JsString(token) + ";" + kSignInProxy + kOtherOriginProxy;
 }
 
 std::string RandomToken() {
@@ -70,8 +104,7 @@ std::string RandomToken() {
   return token;
 }
 
-// --- Reading the page's messages
-// ------------------------------------------------------------------
+// --- Reading the page's messages ----------------------------------------------------------------
 
 // The strings of a posted array; nothing when the value is anything else.
 std::optional<std::vector<std::string>> StringArray(JSCValue* value) {
@@ -146,6 +179,7 @@ class GtkWebView final : public WebView {
 
   ~GtkWebView() override {
     StopAnswerTimer();
+    StopRetryTimer();
     g_signal_handlers_disconnect_by_data(content_.get(), this);
     g_signal_handlers_disconnect_by_data(view_.get(), this);
     webkit_user_content_manager_unregister_script_message_handler(content_.get(), kMessageHandler);
@@ -159,6 +193,11 @@ class GtkWebView final : public WebView {
 
   void SetExternalNames(const std::vector<std::string>& names) override {
     names_ = names;
+    if (!ownPage_) InstallScript();
+  }
+
+  void SetExternalOrigins(const std::vector<std::string>& origins) override {
+    origins_ = origins;
     if (!ownPage_) InstallScript();
   }
 
@@ -179,12 +218,28 @@ class GtkWebView final : public WebView {
   }
 
   bool Navigate(const std::string& url) override {
+    StopRetryTimer();
     LeaveOwnPage();
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_.get()), url.c_str());
     return true;
   }
 
+  void NavigateAfter(const std::string& url, int seconds) override {
+    StopRetryTimer();
+    retryUrl_ = url;
+    retryTimer_ = g_timeout_add_seconds(
+        static_cast<guint>(std::max(seconds, 0)),
+        [](gpointer data) {
+          auto* self = static_cast<GtkWebView*>(data);
+          self->retryTimer_ = 0;
+          self->Navigate(self->retryUrl_);
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
   void ShowOwnPage(const std::string& html) override {
+    StopRetryTimer();
     ownPage_ = true;
     webkit_user_content_manager_remove_all_scripts(content_.get());
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_.get()), html.c_str(), kOwnPageUri);
@@ -201,11 +256,28 @@ class GtkWebView final : public WebView {
     auto* self = static_cast<GtkWebView*>(data);
     std::optional<std::vector<std::string>> call =
         StringArray(webkit_javascript_result_get_js_value(result));
-    if (!call || call->size() < 2 || (*call)[0] != self->token_) return;
+    if (!call || call->size() < 2) return;
+    if ((*call)[0] != self->token_) {
+      if (call->size() == 2 && (*call)[0] == kRefused) self->OnRefused((*call)[1]);
+      return;
+    }
     std::vector<std::string> args(call->begin() + 2, call->end());
     // A copy, and nothing of this object touched afterwards: the call may destroy the view.
     auto externalCall = self->callbacks_.externalCall;
     if (externalCall) externalCall((*call)[1], args);
+  }
+
+  // Anyone can post this, but it only ever makes one report per page, and of a registered name.
+  void OnRefused(const std::string& name) {
+    if (refusalReported_) return;
+    const bool registered = std::any_of(names_.begin(), names_.end(), [&](const std::string& n) {
+      return EqualsIgnoringAsciiCase(n, name);
+    });
+    if (!registered) return;
+    refusalReported_ = true;
+    const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_.get()));
+    auto refusedCall = callbacks_.refusedCall;
+    if (refusedCall) refusedCall(uri != nullptr ? uri : "", name);
   }
 
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
@@ -229,7 +301,7 @@ class GtkWebView final : public WebView {
   // --- Loads and their failures ------------------------------------------------------------------
 
   void InstallScript() {
-    const std::string source = ExternalScript(token_, names_);
+    const std::string source = ExternalScript(token_, names_, origins_);
     WebKitUserScript* script =
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -241,6 +313,7 @@ class GtkWebView final : public WebView {
   // The script is back before the next document starts: it is read when that document is made.
   void LeaveOwnPage() {
     if (!ownPage_) return;
+    StopRetryTimer();
     ownPage_ = false;
     InstallScript();
   }
@@ -264,11 +337,11 @@ class GtkWebView final : public WebView {
         [](gpointer data) { delete static_cast<Job*>(data); });
   }
 
-  void ReportFailure(const std::string& url, const std::string& reason) {
+  void ReportFailure(LoadFailure failure) {
     failed_ = true;
-    Later([url, reason](GtkWebView& self) {
+    Later([failure = std::move(failure)](GtkWebView& self) {
       auto loadFailed = self.callbacks_.loadFailed;
-      if (loadFailed) loadFailed(url, reason);
+      if (loadFailed) loadFailed(failure);
     });
   }
 
@@ -280,8 +353,9 @@ class GtkWebView final : public WebView {
           auto* self = static_cast<GtkWebView*>(data);
           self->answerTimer_ = 0;
           const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->view_.get()));
-          self->ReportFailure(uri != nullptr ? uri : "",
-                              "no answer in " + std::to_string(kAnswerTimeoutSeconds) + " s");
+          self->ReportFailure(
+              {uri != nullptr ? uri : "",
+               "no answer in " + std::to_string(kAnswerTimeoutSeconds) + " s"});
           webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(self->view_.get()));
           return G_SOURCE_REMOVE;
         },
@@ -291,6 +365,11 @@ class GtkWebView final : public WebView {
   void StopAnswerTimer() {
     if (answerTimer_ != 0) g_source_remove(answerTimer_);
     answerTimer_ = 0;
+  }
+
+  void StopRetryTimer() {
+    if (retryTimer_ != 0) g_source_remove(retryTimer_);
+    retryTimer_ = 0;
   }
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -313,7 +392,8 @@ class GtkWebView final : public WebView {
     if (status < 400) return FALSE;
     const gchar* uri = webkit_uri_response_get_uri(answer);
     webkit_policy_decision_ignore(decision);
-    self->ReportFailure(uri != nullptr ? uri : "", "HTTP status " + std::to_string(status));
+    self->ReportFailure({uri != nullptr ? uri : "", "HTTP status " + std::to_string(status),
+                         static_cast<int>(status)});
     return TRUE;
   }
 
@@ -327,7 +407,7 @@ class GtkWebView final : public WebView {
         self->failed_) {
       return TRUE;
     }
-    self->ReportFailure(uri != nullptr ? uri : "", error->message);
+    self->ReportFailure({uri != nullptr ? uri : "", error->message});
     return TRUE;
   }
 
@@ -339,7 +419,10 @@ class GtkWebView final : public WebView {
       self->StartAnswerTimer();
       return;
     }
-    if (event == WEBKIT_LOAD_COMMITTED) self->StopAnswerTimer();
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      self->StopAnswerTimer();
+      self->refusalReported_ = false;
+    }
     if (event != WEBKIT_LOAD_FINISHED) return;
     // A loaded page without a background of its own shows white, as in any browser.
     const GdkRGBA white{1, 1, 1, 1};
@@ -356,6 +439,9 @@ class GtkWebView final : public WebView {
   GObjectPtr<GtkWidget> view_;
   Callbacks callbacks_;
   std::vector<std::string> names_;
+  std::vector<std::string> origins_;
+  // A page of another origin has been reported reaching for window.external.
+  bool refusalReported_ = false;
   // Showing the launcher's own page, which has no window.external.
   bool ownPage_ = false;
   // The current load failed; its end is no successful load.
@@ -363,6 +449,9 @@ class GtkWebView final : public WebView {
   std::optional<GdkRGBA> loadingColour_;
   // Runs out when the server has not answered the page's request in time.
   guint answerTimer_ = 0;
+  // Loads retryUrl_ when it runs out.
+  guint retryTimer_ = 0;
+  std::string retryUrl_;
   const std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 

@@ -2,16 +2,19 @@
 
 #include <oleauto.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "platform/win32/browser_document.h"
+#include "platform/win32/error_text.h"
 
 namespace platform::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TarnwickBrowserHost";
 constexpr char kBlankPage[] = "about:blank";
+constexpr UINT_PTR kRetryTimer = 1;
 
 bool RegisterWindowClass(WNDPROC procedure) {
   static const bool registered = [procedure] {
@@ -26,14 +29,13 @@ bool RegisterWindowClass(WNDPROC procedure) {
   return registered;
 }
 
+bool IsHttpStatus(std::int32_t status) {
+  return status >= 100 && status < 600;
+}
+
 std::string FailureReason(std::int32_t status) {
-  char reason[32];
-  if (status >= 100 && status < 600) {
-    std::snprintf(reason, sizeof reason, "HTTP status %d", static_cast<int>(status));
-  } else {
-    std::snprintf(reason, sizeof reason, "error 0x%08X", static_cast<unsigned>(status));
-  }
-  return reason;
+  if (IsHttpStatus(status)) return "HTTP status " + std::to_string(status);
+  return ErrorText(static_cast<HRESULT>(status));
 }
 
 }  // namespace
@@ -61,6 +63,7 @@ bool BrowserView::Start() {
   if (window_ == nullptr) return false;
   site_ = ComPtr<BrowserSite>(new BrowserSite(window_));
   external_ = ComPtr<ExternalDispatch>(new ExternalDispatch);
+  external_->SetPageUrl([this] { return PageUrl(); });
   site_->SetExternal(ComPtr<IDispatch>(external_.get()));
   if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
                               control_.outVoid())) ||
@@ -145,6 +148,12 @@ LRESULT CALLBACK BrowserView::Procedure(HWND window, UINT message, WPARAM wParam
   // The launcher window takes its owned pop-up with it when it goes.
   if (message == WM_NCDESTROY) self->window_ = nullptr;
   if (message == WM_SIZE) self->FitControl();
+  if (message == WM_TIMER && wParam == kRetryTimer) {
+    const std::optional<std::string> url = self->retryUrl_;
+    self->StopRetry();
+    if (url) self->Navigate(*url);
+    return 0;
+  }
   if (message == WM_ERASEBKGND && self->background_ != nullptr) {
     RECT area{};
     GetClientRect(window, &area);
@@ -169,10 +178,24 @@ void BrowserView::FitControl() {
 void BrowserView::SetCallbacks(Callbacks callbacks) {
   callbacks_ = std::move(callbacks);
   external_->SetCall(callbacks_.externalCall);
+  external_->SetRefused(callbacks_.refusedCall);
 }
 
 void BrowserView::SetExternalNames(const std::vector<std::string>& names) {
   external_->SetNames(names);
+}
+
+void BrowserView::SetExternalOrigins(const std::vector<std::string>& origins) {
+  external_->SetOrigins(origins);
+}
+
+// The document the control shows now: the one whose script calls window.external.
+std::string BrowserView::PageUrl() const {
+  BSTR location = nullptr;
+  if (!browser_ || FAILED(browser_->get_LocationURL(&location)) || location == nullptr) return {};
+  std::string url = Utf8({location, SysStringLen(location)});
+  SysFreeString(location);
+  return url;
 }
 
 // The pop-up is a top-level window: the page's offset in the launcher window becomes a screen
@@ -193,13 +216,28 @@ void BrowserView::SetShown(bool shown) {
 
 bool BrowserView::Navigate(const std::string& url) {
   if (!browser_) return false;
+  StopRetry();
   LeaveOwnPage();
   return SUCCEEDED(Load(url));
+}
+
+// A timer of the pop-up: it runs in the launcher's message loop, and goes with the window.
+void BrowserView::NavigateAfter(const std::string& url, int seconds) {
+  StopRetry();
+  if (window_ == nullptr) return;
+  retryUrl_ = url;
+  SetTimer(window_, kRetryTimer, static_cast<UINT>(std::max(seconds, 0)) * 1000u, nullptr);
+}
+
+void BrowserView::StopRetry() {
+  retryUrl_.reset();
+  if (window_ != nullptr) KillTimer(window_, kRetryTimer);
 }
 
 // The page is written into a blank document once that has loaded.
 void BrowserView::ShowOwnPage(const std::string& html) {
   if (!browser_) return;
+  StopRetry();
   ownPage_ = true;
   site_->SetExternal({});
   pendingOwnPage_ = html;
@@ -207,6 +245,8 @@ void BrowserView::ShowOwnPage(const std::string& html) {
 }
 
 void BrowserView::LeaveOwnPage() {
+  // The player left the launcher's own page for the sign-in page before its retry.
+  if (ownPage_) StopRetry();
   ownPage_ = false;
   pendingOwnPage_.reset();
   site_->SetExternal(ComPtr<IDispatch>(external_.get()));
@@ -252,7 +292,9 @@ void BrowserView::OnFailed(const std::string& url, std::int32_t status) {
   // HTML engine), the area keeps its loading colour instead of trying again and again.
   if (ownPage_) return;
   const auto loadFailed = callbacks_.loadFailed;
-  if (loadFailed) loadFailed(url, FailureReason(status));
+  if (loadFailed) {
+    loadFailed({url, FailureReason(status), IsHttpStatus(status) ? static_cast<int>(status) : 0});
+  }
 }
 
 }  // namespace platform::win32

@@ -32,9 +32,11 @@ class BrowserView final : public WebView {
 
   void SetCallbacks(Callbacks callbacks) override;
   void SetExternalNames(const std::vector<std::string>& names) override;
+  void SetExternalOrigins(const std::vector<std::string>& origins) override;
   void Place(const PixelRect& rectInWindow) override;
   void SetShown(bool shown) override;
   bool Navigate(const std::string& url) override;
+  void NavigateAfter(const std::string& url, int seconds) override;
   void ShowOwnPage(const std::string& html) override;
   void SetLoadingColour(std::uint32_t rgb) override;
 
@@ -51,6 +53,8 @@ class BrowserView final : public WebView {
   void FitControl();
   void ShowControl(bool shown);
   void LeaveOwnPage();
+  void StopRetry();
+  std::string PageUrl() const;
   HRESULT Load(const std::string& url);
   void OnCompleted(const std::string& url);
   void OnFailed(const std::string& url, std::int32_t status);
@@ -76,6 +80,8 @@ class BrowserView final : public WebView {
   // The launcher's own page is showing or on its way; it has no window.external.
   bool ownPage_ = false;
   std::optional<std::string> pendingOwnPage_;
+  // Loaded when the window's retry timer runs out.
+  std::optional<std::string> retryUrl_;
 };
 
 }  // namespace platform::win32

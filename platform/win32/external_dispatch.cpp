@@ -2,7 +2,10 @@
 
 #include <oleauto.h>
 
+#include <algorithm>
+
 #include "platform/ascii_case.h"
+#include "platform/web_address.h"
 #include "platform/win32/com_ptr.h"
 
 namespace platform::win32 {
@@ -10,6 +13,23 @@ namespace platform::win32 {
 void ExternalDispatch::Detach() {
   names_.clear();
   call_ = nullptr;
+  refused_ = nullptr;
+  pageUrl_ = nullptr;
+}
+
+bool ExternalDispatch::Admits(std::size_t index) {
+  const std::string page = pageUrl_ ? pageUrl_() : std::string();
+  const std::string origin = WebOrigin(page);
+  if (!origin.empty() && std::find(origins_.begin(), origins_.end(), origin) != origins_.end()) {
+    return true;
+  }
+  // A page that asks again and again is reported once.
+  if (page != refusedPage_) {
+    refusedPage_ = page;
+    const Refused refused = refused_;
+    if (refused) refused(page, names_[index]);
+  }
+  return false;
 }
 
 HRESULT ExternalDispatch::QueryInterface(REFIID iid, void** result) {
@@ -26,6 +46,8 @@ HRESULT ExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCI
   const std::string name = Utf8(names[0]);
   for (std::size_t i = 0; i < names_.size(); ++i) {
     if (EqualsIgnoringAsciiCase(names_[i], name)) {
+      // To a page of another origin the name is as unknown as any other.
+      if (!Admits(i)) return E_INVALIDARG;
       ids[0] = kFirstId + static_cast<DISPID>(i);
       return S_OK;
     }
@@ -36,7 +58,8 @@ HRESULT ExternalDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCI
 HRESULT ExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                  EXCEPINFO*, UINT*) {
   const std::int64_t index = std::int64_t{id} - kFirstId;
-  if (index < 0 || index >= static_cast<std::int64_t>(names_.size())) {
+  if (index < 0 || index >= static_cast<std::int64_t>(names_.size()) ||
+      !Admits(static_cast<std::size_t>(index))) {
     return DISP_E_MEMBERNOTFOUND;
   }
   // The arguments come last to first. A property assignment's value is its one named argument,

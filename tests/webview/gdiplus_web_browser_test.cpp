@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/support_log.h"
+#include "tests/support/temp_dir.h"
 #include "ui/gdiplus_component_root.h"
 #include "webview/sign_in_error_page.h"
 
@@ -22,7 +24,10 @@ struct PageRecord {
   std::optional<platform::PixelRect> rect;
   int placements = 0;
   std::vector<std::string> names;
+  std::vector<std::string> origins;
   std::vector<std::string> urls;
+  // NavigateAfter's address and pause, the latest last.
+  std::vector<std::pair<std::string, int>> retries;
   std::vector<std::string> ownPages;
   std::optional<std::uint32_t> loadingColour;
   platform::WebView::Callbacks callbacks;
@@ -34,6 +39,9 @@ class RecordingPage final : public platform::WebView {
   ~RecordingPage() override { record_->exists = false; }
   void SetCallbacks(Callbacks callbacks) override { record_->callbacks = std::move(callbacks); }
   void SetExternalNames(const std::vector<std::string>& names) override { record_->names = names; }
+  void SetExternalOrigins(const std::vector<std::string>& origins) override {
+    record_->origins = origins;
+  }
   void Place(const platform::PixelRect& rect) override {
     record_->rect = rect;
     ++record_->placements;
@@ -42,6 +50,9 @@ class RecordingPage final : public platform::WebView {
   bool Navigate(const std::string& url) override {
     record_->urls.push_back(url);
     return true;
+  }
+  void NavigateAfter(const std::string& url, int seconds) override {
+    record_->retries.emplace_back(url, seconds);
   }
   void ShowOwnPage(const std::string& html) override { record_->ownPages.push_back(html); }
   void SetLoadingColour(std::uint32_t rgb) override { record_->loadingColour = rgb; }
@@ -151,6 +162,17 @@ TEST_F(WebBrowserTest, TheScreenOrderLeavesOnePageShownOverTheBounds) {
   EXPECT_EQ(page().names, std::vector<std::string>{"AppLogin"});
   EXPECT_EQ(page().urls, std::vector<std::string>{"http://127.0.0.1:8642/login/index.html"});
   EXPECT_TRUE(browser_->IsVisible());
+}
+
+TEST(WebBrowserNavigateTest, OnlyTheSignInPagesOriginsGetTheBridge) {
+  PageWindow window(true);
+  CGdiPlusWebBrowser browser("webView", &window);
+  browser.Create(&window, 493, 247, 761, 444);
+  browser.Navigate(
+      "https://account.example.com/login?redirectUri=https%3A%2F%2Fsso.example.com%2Fdone");
+  ASSERT_EQ(window.pages.size(), 1u);
+  EXPECT_EQ(window.pages[0]->origins,
+            (std::vector<std::string>{"https://account.example.com", "https://sso.example.com"}));
 }
 
 TEST(WebBrowserCreateTest, StoresTheBoundsWithoutEventsAndShowsThePage) {
@@ -301,18 +323,49 @@ TEST_F(WebBrowserTest, AFailedLoadShowsTheErrorPageWhichRetriesLaterEachTimeUnti
   EXPECT_EQ(page().loadingColour, kPageWellColour);
   const std::string signIn = "http://127.0.0.1:8642/login/index.html";
   // The pause grows with each failure in a row, and starts again after a page loaded.
+  // A server that answered with an error status is not the player's network.
   const struct {
     bool loadedBefore;
+    int httpStatus;
     int pause;
-  } cases[] = {{false, 2}, {false, 4}, {false, 8}, {true, 2}, {false, 4}};
+    SignInTrouble trouble;
+  } cases[] = {{false, 0, 2, SignInTrouble::kNoConnection},
+               {false, 503, 4, SignInTrouble::kServiceDown},
+               {false, 0, 8, SignInTrouble::kNoConnection},
+               {true, 404, 2, SignInTrouble::kServiceDown},
+               {false, 0, 4, SignInTrouble::kNoConnection}};
   for (const auto& c : cases) {
     if (c.loadedBefore) page().callbacks.loaded();
-    page().callbacks.loadFailed(signIn + "?after-a-redirect", "Connection refused");
-    EXPECT_EQ(page().ownPages.back(), SignInErrorPage(signIn, c.pause));
+    page().callbacks.loadFailed({signIn + "?after-a-redirect", "Connection refused", c.httpStatus});
+    EXPECT_EQ(page().ownPages.back(), SignInErrorPage(signIn, c.pause, c.trouble));
+    // The launcher goes back to the sign-in page after the pause the page counts down, whether or
+    // not the engine could show the error page.
+    EXPECT_EQ(page().retries.back(), std::pair(signIn, c.pause));
   }
-  // The error page itself goes back to the sign-in page.
+  EXPECT_EQ(page().retries.size(), std::size(cases));
   EXPECT_EQ(page().urls, std::vector<std::string>{signIn});
   EXPECT_TRUE(page().shown);
+}
+
+// The only test of this program that opens the support log: a process opens it once.
+TEST_F(WebBrowserTest, TheLogTellsOfFailuresAndRefusalsWithoutQueriesOrFragments) {
+  static const testing_support::TempDir* folder = new testing_support::TempDir();
+  platform::OpenSupportLog((*folder / "launcher.log").string());
+  page().callbacks.loadFailed(
+      {"http://127.0.0.1:8642/login/applogin.html?token=s3cret#state=t0ken", "HTTP status 500",
+       500});
+  page().callbacks.refusedCall("http://localhost:8642/ad.html?token=s3cret#t0ken", "AppLogin");
+  platform::FlushSupportLog(10000);
+  const std::string log = testing_support::ReadFile(*folder / "launcher.log");
+  for (const std::string expected :
+       {"sign-in page http://127.0.0.1:8642/login/applogin.html failed to load: HTTP status 500; "
+        "retrying in 2 s\n",
+        "window.external.AppLogin refused to http://localhost:8642/ad.html: not a sign-in page's "
+        "origin\n"}) {
+    EXPECT_NE(log.find(expected), std::string::npos) << expected << "\nin:\n" << log;
+  }
+  EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
+  EXPECT_EQ(log.find("t0ken"), std::string::npos) << log;
 }
 
 TEST(SignInErrorPageTest, PausesDoubleUpToAMinuteAndTheAddressStaysInsideItsScript) {
@@ -321,12 +374,29 @@ TEST(SignInErrorPageTest, PausesDoubleUpToAMinuteAndTheAddressStaysInsideItsScri
     EXPECT_EQ(RetryPauseSeconds(failures), expected[failures - 1]) << failures;
   }
   EXPECT_EQ(RetryPauseSeconds(1000), 60);
-  const std::string page = SignInErrorPage("http://a/?x=\"</script><b>", 8);
+  const std::string page = SignInErrorPage("http://a/?x=\"</script><b>", 8,
+                                           SignInTrouble::kNoConnection);
   EXPECT_NE(page.find(R"(const target = "http://a/?x=\"\u003c/script>\u003cb>";)"),
             std::string::npos)
       << page;
   EXPECT_NE(page.find("let left = 8;"), std::string::npos);
-  EXPECT_NE(page.find("无法连接登录服务器"), std::string::npos);
+}
+
+TEST(SignInErrorPageTest, TellsAnAnsweringServerFromNoConnection) {
+  const struct {
+    int httpStatus;
+    const char* says;
+    const char* doesNotSay;
+  } cases[] = {
+      {0, "请检查网络连接", "登录服务暂时不可用"},
+      {404, "登录服务暂时不可用", "请检查网络连接"},
+      {503, "登录服务暂时不可用", "请检查网络连接"},
+  };
+  for (const auto& c : cases) {
+    const std::string page = SignInErrorPage("http://a/", 2, TroubleOf(c.httpStatus));
+    EXPECT_NE(page.find(c.says), std::string::npos) << c.httpStatus;
+    EXPECT_EQ(page.find(c.doesNotSay), std::string::npos) << c.httpStatus;
+  }
 }
 
 }  // namespace

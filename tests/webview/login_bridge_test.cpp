@@ -114,6 +114,32 @@ TEST(LoginBridgeWithoutOpenerTest, NewWindowStillSucceeds) {
   EXPECT_EQ(bridge.Invoke(DISPID_NEWWINDOW3, DispParams{.args = {"http://127.0.0.1/"}}), S_OK);
 }
 
+TEST(SignInOriginsTest, AreTheSignInPagesAndItsRedirectUrisOnly) {
+  using Origins = std::vector<std::string>;
+  const struct {
+    const char* signInUrl;
+    Origins origins;
+  } cases[] = {
+      {"http://127.0.0.1:8642/login/index.html?redirectUri="
+       "http%3A%2F%2F127.0.0.1%3A8642%2Flogin%2Fapplogin.html",
+       {"http://127.0.0.1:8642"}},
+      {"https://account.example.com/login?redirectUri=https%3A%2F%2Fsso.example.com%2Fdone",
+       {"https://account.example.com", "https://sso.example.com"}},
+      {"https://account.example.com/login?redirectUri=https://sso.example.com:8443/done#x",
+       {"https://account.example.com", "https://sso.example.com:8443"}},
+      {"https://account.example.com/login", {"https://account.example.com"}},
+      {"https://account.example.com/login?redirecturi=https%3A%2F%2Fevil.example",
+       {"https://account.example.com"}},
+      {"https://account.example.com/login?redirectUri=%2Fapplogin.html",
+       {"https://account.example.com"}},
+      {"https://account.example.com/login?redirectUri=file%3A%2F%2F%2Fetc%2Fpasswd",
+       {"https://account.example.com"}},
+      {"about:blank?redirectUri=https%3A%2F%2Fsso.example.com", {"https://sso.example.com"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SignInOrigins(c.signInUrl), c.origins) << c.signInUrl;
+}
+
 TEST(JoinLoginArgumentsTest, JoinsWithSingleSpacesAsWritten) {
   const struct {
     std::vector<std::string> args;

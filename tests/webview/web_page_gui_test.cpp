@@ -362,6 +362,7 @@ TEST_F(WebPageTest, TheOwnPageHasNoWindowExternalAndThePageItLeadsToHasIt) {
   };
   view->SetCallbacks(callbacks);
   view->SetExternalNames({"AppLogin"});
+  view->SetExternalOrigins({server_.Origin()});
   view->ShowOwnPage("<script>location.href = " + platform::JsString(server_.Url("/real.html?")) +
                     " + typeof window.external;</script>");
   EXPECT_TRUE(PumpUntil([&] { return !calls.empty(); }));
