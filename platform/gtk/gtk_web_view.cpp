@@ -14,6 +14,7 @@
 #include "platform/ascii_case.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/js_string.h"
+#include "platform/web_address.h"
 
 namespace platform::gtk {
 namespace {
@@ -267,17 +268,23 @@ class GtkWebView final : public WebView {
     if (externalCall) externalCall((*call)[1], args);
   }
 
-  // Anyone can post this, but it only ever makes one report per page, and of a registered name.
+  // Any page can post this: it makes one report per page at most, of a registered name, and only
+  // from a page of another origin.
   void OnRefused(const std::string& name) {
     if (refusalReported_) return;
     const bool registered = std::any_of(names_.begin(), names_.end(), [&](const std::string& n) {
       return EqualsIgnoringAsciiCase(n, name);
     });
-    if (!registered) return;
-    refusalReported_ = true;
     const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_.get()));
+    const std::string page = uri != nullptr ? uri : "";
+    const std::string origin = WebOrigin(page);
+    if (!registered || (!origin.empty() && std::find(origins_.begin(), origins_.end(), origin) !=
+                                               origins_.end())) {
+      return;
+    }
+    refusalReported_ = true;
     auto refusedCall = callbacks_.refusedCall;
-    if (refusedCall) refusedCall(uri != nullptr ? uri : "", name);
+    if (refusedCall) refusedCall(page, name);
   }
 
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {

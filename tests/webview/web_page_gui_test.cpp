@@ -16,6 +16,7 @@
 
 #include "platform/backend.h"
 #include "platform/js_string.h"
+#include "platform/support_log.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/web_page_server.h"
 #include "webview/gdiplus_web_browser.h"
@@ -93,6 +94,7 @@ class WebPageTest : public ::testing::Test {
       setenv(name, folder.c_str(), 1);
     }
     backend_ = platform::CreateGtkBackend().release();
+    platform::OpenSupportLog((dataHome_->path() / "launcher.log").string());
   }
   static void TearDownTestSuite() {
     delete backend_;
@@ -169,6 +171,11 @@ class WebPageTest : public ::testing::Test {
     const platform::PixelRect w = window_->GetRect();
     return {w.x + kPageInWindow.x, w.y + kPageInWindow.y, kPageInWindow.width,
             kPageInWindow.height};
+  }
+
+  static std::string SupportLog() {
+    platform::FlushSupportLog(10000);
+    return testing_support::ReadFile(dataHome_->path() / "launcher.log");
   }
 
   static inline platform::Backend* backend_ = nullptr;
@@ -381,6 +388,66 @@ TEST_F(WebPageTest, PagesThatTestForTheBridgeBeforeCallingFindIt) {
   OpenPage(server_.Url("/tests.html"));
   ASSERT_TRUE(PumpUntil([&] { return !logins_.empty(); }));
   EXPECT_EQ(logins_, std::vector<std::string>{"object true true true false undefined"});
+}
+
+TEST_F(WebPageTest, OnlyTheSignInPagesAndItsRedirectsOriginsReachTheBridge) {
+  // One server under two names: 127.0.0.1 and localhost are two origins to the page.
+  const std::string elsewhere = "http://localhost:" + std::to_string(server_.port());
+  const std::string back = server_.Url("/back.html");
+  server_.AddPage("/back.html", "<script>window.external.AppLogin('back', location.search)</script>");
+  const auto encoded = [](const std::string& url) {
+    std::string text;
+    for (const char c : url) text += c == ':' ? "%3A" : c == '/' ? "%2F" : std::string(1, c);
+    return text;
+  };
+  const struct {
+    std::string signInQuery;
+    std::vector<std::string> logins;
+  } cases[] = {
+      {"", {"back ?false,undefined,undefined,TypeError"}},
+      {"?redirectUri=" + encoded(elsewhere + "/done.html"),
+       {"forged", "back ?true,function,function,called"}},
+      {"?redirectUri=" + encoded("http://localhost:1/done.html"),
+       {"back ?false,undefined,undefined,TypeError"}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::string page = "/elsewhere" + std::to_string(i) + ".html";
+    // The page tests for the bridge, calls it, forges the report of a refusal, and goes back.
+    server_.AddPage(page, R"html(<script>
+      const ext = window.external;
+      const seen = ['AppLogin' in ext, typeof ext.AppLogin, typeof ext.applogin];
+      try {
+        ext.AppLogin('forged');
+        seen.push('called');
+      } catch (e) {
+        seen.push(e.constructor.name);
+      }
+      const handler = window.webkit.messageHandlers.launcherExternal;
+      for (let n = 0; n < 3; ++n) handler.postMessage(['refused', 'AppLogin']);
+      location.href = )html" + platform::JsString(back) +
+                              R"html( + '?' + seen.join(',');
+    </script>)html");
+    server_.AddPage("/signin.html", "<script>location.href = " +
+                                        platform::JsString(elsewhere + page + "?token=s3cret") +
+                                        ";</script>");
+    logins_.clear();
+    OpenPage(server_.Url("/signin.html" + c.signInQuery));
+    ASSERT_TRUE(PumpUntil([&] { return logins_.size() >= c.logins.size(); }))
+        << i << ": " << ::testing::PrintToString(logins_);
+    EXPECT_EQ(logins_, c.logins) << i;
+    // A page turned away is logged once, and without its query.
+    const std::string log = SupportLog();
+    const std::string refusal =
+        "window.external.AppLogin refused to " + elsewhere + page + ": not a sign-in page's origin\n";
+    std::size_t count = 0;
+    for (std::size_t at = log.find(refusal); at != std::string::npos;
+         at = log.find(refusal, at + 1)) {
+      ++count;
+    }
+    EXPECT_EQ(count, c.logins.size() == 1 ? 1u : 0u) << i << "\n" << log;
+    EXPECT_EQ(log.find("s3cret"), std::string::npos) << log;
+  }
 }
 
 }  // namespace
