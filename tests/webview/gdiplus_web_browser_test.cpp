@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/support_log.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/test_support_log.h"
 #include "ui/gdiplus_component_root.h"
 #include "webview/sign_in_error_page.h"
 
@@ -347,16 +346,13 @@ TEST_F(WebBrowserTest, AFailedLoadShowsTheErrorPageWhichRetriesLaterEachTimeUnti
   EXPECT_TRUE(page().shown);
 }
 
-// The only test of this program that opens the support log: a process opens it once.
 TEST_F(WebBrowserTest, TheLogTellsOfFailuresAndRefusalsWithoutQueriesOrFragments) {
-  static const testing_support::TempDir* folder = new testing_support::TempDir();
-  platform::OpenSupportLog((*folder / "launcher.log").string());
+  testing_support::TestSupportLog();
   page().callbacks.loadFailed(
       {"http://127.0.0.1:8642/login/applogin.html?token=s3cret#state=t0ken", "HTTP status 500",
        500});
   page().callbacks.refusedCall("http://localhost:8642/ad.html?token=s3cret#t0ken", "AppLogin");
-  platform::FlushSupportLog(10000);
-  const std::string log = testing_support::ReadFile(*folder / "launcher.log");
+  const std::string log = testing_support::ReadSupportLog();
   for (const std::string expected :
        {"sign-in page http://127.0.0.1:8642/login/applogin.html failed to load: HTTP status 500; "
         "retrying in 2 s\n",

@@ -16,8 +16,8 @@
 
 #include "platform/backend.h"
 #include "platform/js_string.h"
-#include "platform/support_log.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_support_log.h"
 #include "tests/support/web_page_server.h"
 #include "webview/gdiplus_web_browser.h"
 #include "webview/sign_in_error_page.h"
@@ -94,7 +94,7 @@ class WebPageTest : public ::testing::Test {
       setenv(name, folder.c_str(), 1);
     }
     backend_ = platform::CreateGtkBackend().release();
-    platform::OpenSupportLog((dataHome_->path() / "launcher.log").string());
+    testing_support::TestSupportLog();
   }
   static void TearDownTestSuite() {
     delete backend_;
@@ -171,11 +171,6 @@ class WebPageTest : public ::testing::Test {
     const platform::PixelRect w = window_->GetRect();
     return {w.x + kPageInWindow.x, w.y + kPageInWindow.y, kPageInWindow.width,
             kPageInWindow.height};
-  }
-
-  static std::string SupportLog() {
-    platform::FlushSupportLog(10000);
-    return testing_support::ReadFile(dataHome_->path() / "launcher.log");
   }
 
   static inline platform::Backend* backend_ = nullptr;
@@ -437,7 +432,7 @@ TEST_F(WebPageTest, OnlyTheSignInPagesAndItsRedirectsOriginsReachTheBridge) {
         << i << ": " << ::testing::PrintToString(logins_);
     EXPECT_EQ(logins_, c.logins) << i;
     // A page turned away is logged once, and without its query.
-    const std::string log = SupportLog();
+    const std::string log = testing_support::ReadSupportLog();
     const std::string refusal =
         "window.external.AppLogin refused to " + elsewhere + page + ": not a sign-in page's origin\n";
     std::size_t count = 0;

@@ -6,6 +6,7 @@
 
 #include <exdispid.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,15 +107,47 @@ class BrowserControl : public ::testing::Test {
             [this](const std::string& name, const std::vector<std::string>& args) {
               calls_.push_back({name, args});
             },
+        .refusedCall =
+            [this](const std::string& pageUrl, const std::string& name) {
+              refusals_.push_back({name, {pageUrl}});
+            },
         .newWindow = [this](const std::string& url) { opened_.push_back(url); },
-        .loadFailed = [this](
-                          const std::string& url,
-                          const std::string& reason) { failures_.push_back(url + " " + reason); },
+        .loadFailed =
+            [this](const platform::WebView::LoadFailure& failure) {
+              failures_.push_back(failure.url + " " + failure.reason + " " +
+                                  std::to_string(failure.httpStatus));
+            },
         .loaded = [this] { ++loaded_; },
     });
     view_->SetExternalNames({"AppLogin", "Close"});
+    view_->SetExternalOrigins({"http://127.0.0.1:1", "http://localhost:2"});
+    // Under Wine the control takes the address it is sent to at once, page or no page: a test
+    // moves it from origin to origin by navigating.
+    view_->Navigate("http://127.0.0.1:1/login/");
     external_ = testing_support::PageExternal(window_.Handle());
     ASSERT_TRUE(external_);
+  }
+
+  // Navigates, and runs the message loop until the control's address is the page's: until then,
+  // the page shown is the one before. Whether it loads does not matter.
+  bool GoTo(const std::string& page) {
+    const auto browser = testing_support::HostAnswer(window_.Handle(), L"WM_ATLGETCONTROL")
+                             .As<IWebBrowser2>(IID_IWebBrowser2);
+    if (!browser) return false;
+    view_->Navigate(page);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      BSTR location = nullptr;
+      browser->get_LocationURL(&location);
+      const std::string shown =
+          location != nullptr ? platform::win32::Utf8({location, SysStringLen(location)}) : "";
+      SysFreeString(location);
+      if (shown == page) return true;
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return false;
   }
 
   platform::win32::LayeredWindow window_{"Launcher", 1340, 800,
@@ -122,6 +155,7 @@ class BrowserControl : public ::testing::Test {
   std::unique_ptr<platform::WebView> view_;
   ComPtr<IDispatch> external_;
   std::vector<Call> calls_;
+  std::vector<Call> refusals_;
   std::vector<std::string> opened_;
   std::vector<std::string> failures_;
   int loaded_ = 0;
@@ -181,6 +215,39 @@ TEST_F(BrowserControl, ExternalCallsHandOnEachArgumentAsTheSystemTurnsItIntoText
   params.cNamedArgs = 1;
   EXPECT_EQ(Invoke(*external_, 2001, DISPATCH_PROPERTYPUT, params), S_OK);
   EXPECT_EQ(calls_, (std::vector<Call>{{"Close", {"v"}}}));
+}
+
+TEST_F(BrowserControl, ExternalAnswersOnlyPagesOfTheSignInOrigins) {
+  const struct {
+    const char* page;
+    bool admitted;
+  } cases[] = {
+      {"http://127.0.0.1:1/login/applogin.html?token=x", true},
+      {"http://localhost:1/login/index.html", false},
+      {"http://127.0.0.1:2/login/", false},
+      {"https://127.0.0.1:1/login/", false},
+      {"http://localhost:2/done.html", true},
+      {"about:blank", false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(GoTo(c.page)) << c.page;
+    calls_.clear();
+    refusals_.clear();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      HRESULT result = E_FAIL;
+      const DISPID id = IdOf(*external_, L"AppLogin", result);
+      EXPECT_EQ(result, c.admitted ? S_OK : E_INVALIDARG) << c.page;
+      EXPECT_EQ(id, c.admitted ? 2000 : -7) << c.page;
+      Arguments args(std::vector<Arg>{{VT_BSTR, L"forged"}});
+      EXPECT_EQ(Invoke(*external_, 2000, DISPATCH_METHOD, args.Params()),
+                c.admitted ? S_OK : DISP_E_MEMBERNOTFOUND)
+          << c.page;
+    }
+    EXPECT_EQ(calls_.size(), c.admitted ? 2u : 0u) << c.page;
+    // However often it asks, a page of another origin is reported once.
+    const std::vector<Call> refused = {{"AppLogin", {c.page}}};
+    EXPECT_EQ(refusals_, c.admitted ? std::vector<Call>{} : refused) << c.page;
+  }
 }
 
 TEST_F(BrowserControl, ExternalAnswersOtherIdsWithMemberNotFound) {
@@ -266,18 +333,35 @@ TEST_F(BrowserEvents, OnlyTheTopLevelPagesFailureAndCompletionAreReported) {
     EXPECT_EQ(cancel, browser == topLevel_.get() ? VARIANT_TRUE : VARIANT_FALSE);
     VariantClear(&url);
   }
-  EXPECT_EQ(failures_, std::vector<std::string>{"http://127.0.0.1:1/login/ HTTP status 404"});
+  EXPECT_EQ(failures_, std::vector<std::string>{"http://127.0.0.1:1/login/ HTTP status 404 404"});
   EXPECT_EQ(loaded_, 1);
 }
 
-TEST_F(BrowserEvents, OtherEventsAreNotHandled) {
-  for (const DISPID id : {DISPID_TITLECHANGE, DISPID_PROGRESSCHANGE, DISPID_NAVIGATECOMPLETE2}) {
-    Arguments args(std::vector<Arg>{{VT_BSTR, L"http://127.0.0.1/"}});
-    EXPECT_EQ(Invoke(*sink_, id, DISPATCH_METHOD, args.Params()), DISP_E_MEMBERNOTFOUND) << id;
+TEST_F(BrowserEvents, FailuresAreNamedInWords) {
+  const struct {
+    LONG status;
+    std::string failure;
+  } cases[] = {
+      {503, "HTTP status 503 503"},
+      {static_cast<LONG>(0x80040154),
+       "error 0x80040154 (class not registered: the browser control's HTML engine is missing) 0"},
+      {static_cast<LONG>(0x800C0005), "error 0x800C0005 (the server or proxy was not found) 0"},
+      {static_cast<LONG>(0x8BADF00D), "error 0x8BADF00D 0"},
+  };
+  for (const auto& c : cases) {
+    failures_.clear();
+    VARIANT url = Text(L"http://127.0.0.1:1/login/");
+    VARIANT status;
+    VariantInit(&status);
+    status.vt = VT_I4;
+    status.lVal = c.status;
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    Arguments failure({Reference(VT_BOOL, &cancel), Reference(VT_VARIANT, &status), VARIANT{},
+                       Reference(VT_VARIANT, &url), Object(topLevel_.get())});
+    EXPECT_EQ(Invoke(*sink_, DISPID_NAVIGATEERROR, DISPATCH_METHOD, failure.Params()), S_OK);
+    EXPECT_EQ(failures_, std::vector<std::string>{"http://127.0.0.1:1/login/ " + c.failure});
+    VariantClear(&url);
   }
-  EXPECT_TRUE(opened_.empty());
-  EXPECT_TRUE(failures_.empty());
-  EXPECT_EQ(loaded_, 0);
 }
 
 }  // namespace
