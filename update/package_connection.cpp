@@ -148,6 +148,7 @@ bool PackageConnection::get(const std::string& range, const std::string& ifRange
   if (!headComplete_) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head_.status);
   curl_off_t received = 0;
   curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+  receivedBytes_ += static_cast<std::uint64_t>(received);
   const char* outcome = result == CURLE_OK ? "complete"
                         : *error != '\0'   ? error
                                            : curl_easy_strerror(result);

@@ -41,6 +41,8 @@ class PackageConnection {
   // end; false when it failed or the sink stopped it. head() then tells what the server said.
   bool get(const std::string& range, const std::string& ifRange, const BodySink& sink);
   const ResponseHead& head() const { return head_; }
+  // The body bytes of every answer so far, whatever became of them.
+  std::uint64_t receivedBytes() const { return receivedBytes_; }
 
  private:
   struct Curl;
@@ -51,6 +53,7 @@ class PackageConnection {
   std::unique_ptr<Curl> curl_;
   ResponseHead head_;
   bool headComplete_ = false;
+  std::uint64_t receivedBytes_ = 0;
   const BodySink* sink_ = nullptr;
 };
 

@@ -100,6 +100,7 @@ class PackageUpdate {
   ~PackageUpdate() { stopChecking_.store(true); }
 
   UpdateResult run();
+  std::uint64_t fetchedBytes() const { return connection_.receivedBytes(); }
 
  private:
   // kOtherPackage: a range, but of a package with other validators than the first answer's.
@@ -624,8 +625,11 @@ bool PackageUpdate::sameValidators(const ResponseHead& head) const {
 }  // namespace
 
 UpdateResult UpdatePackage(const UpdateJob& job, const std::string& packagePath,
-                           IUpdateListener& listener) {
+                           IUpdateListener& listener, std::uint64_t& fetchedBytes) {
   std::unique_ptr<PackageSpans> spans = PackageSpans::Create(packagePath);
   if (!spans) return UpdateResult::kCannotCreate;
-  return PackageUpdate(job, std::move(spans), listener).run();
+  PackageUpdate update(job, std::move(spans), listener);
+  const UpdateResult result = update.run();
+  fetchedBytes = update.fetchedBytes();
+  return result;
 }

@@ -5,6 +5,7 @@
 // whole package into download.zip and extracts every entry.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "update/update_worker.h"
@@ -16,6 +17,7 @@ enum class UpdateResult {
   kExtractFailed,   // the package is no archive, or an entry could not be put in place
 };
 
-// Leaves download.zip behind; it is the caller's to delete.
+// Leaves download.zip behind; it is the caller's to delete. fetchedBytes: the body bytes of every
+// answer of the server.
 UpdateResult UpdatePackage(const UpdateJob& job, const std::string& packagePath,
-                           IUpdateListener& listener);
+                           IUpdateListener& listener, std::uint64_t& fetchedBytes);

@@ -1,13 +1,18 @@
 #include "update/update_worker.h"
 
+#include <chrono>
+
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
+#include "platform/support_log.h"
 #include "platform/whole_files.h"
 #include "update/package_update.h"
 
 void RunUpdateWorker(const UpdateJob& job, IUpdateListener& listener) {
   const std::string packagePath = job.launcherDir + "/download.zip";
-  switch (UpdatePackage(job, packagePath, listener)) {
+  const auto started = std::chrono::steady_clock::now();
+  std::uint64_t fetched = 0;
+  switch (UpdatePackage(job, packagePath, listener, fetched)) {
     case UpdateResult::kCannotCreate:
       listener.OnFailed(kPackageCreateFailedText);
       return;
@@ -26,6 +31,11 @@ void RunUpdateWorker(const UpdateJob& job, IUpdateListener& listener) {
   // Neither result matters: a package left behind is replaced by the next update, and a version
   // that could not be recorded only means the next start updates again.
   platform::RemoveFile(packagePath);
-  platform::WriteIniString(job.configPath, "Launcher", "DownloadedVersion", job.version);
+  const bool recorded =
+      platform::WriteIniString(job.configPath, "Launcher", "DownloadedVersion", job.version);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+  platform::Log("update finished: version %s %s; %llu bytes fetched in %.1f s", job.version.c_str(),
+                recorded ? "recorded" : "not recorded (config.ini cannot be written)",
+                static_cast<unsigned long long>(fetched), took.count());
   listener.OnFinished();
 }

@@ -102,7 +102,10 @@ bool CGdiPlusApp::Run() {
     if (bringToFront_.exchange(false)) {
       if (platform::NativeWindow* window = window_.load()) window->BringToFront();
     }
-    if (!backend_->DispatchPending()) return true;
+    if (!backend_->DispatchPending()) {
+      platform::Log("the window was closed: the launcher ends");
+      return true;
+    }
     const std::uint32_t now = platform::TickCount();
     const std::uint32_t sinceFrame = now - lastFrame;
     int waitMs = -1;
@@ -200,4 +203,6 @@ void CGdiPlusApp::ShowError(const std::string& text) {
   // The UI thread cannot wait for a frame that it paints itself.
   if (std::this_thread::get_id() != uiThread_) firstFrame_.Wait();
   backend_->ShowMessageBox(window_.load(), text, "error");
+  // Every box is followed by the end of the process.
+  platform::Log("error box confirmed: the launcher ends");
 }

@@ -90,7 +90,7 @@ void CGdiPlusApp::StartGame(const std::string& loginResult) {
   }
   switch (platform::StartProcess(commandLine)) {
     case platform::ProcessStart::kStarted:
-      platform::Log("game %s started in %s", gamePath.c_str(), folder.c_str());
+      platform::Log("game %s started in %s: the launcher ends", gamePath.c_str(), folder.c_str());
       return;
     case platform::ProcessStart::kFailed:
       platform::Log("game %s in %s failed to start", gamePath.c_str(), folder.c_str());

@@ -10,6 +10,7 @@
 
 #include "platform/graphics.h"
 #include "platform/ini_file.h"
+#include "platform/js_string.h"
 #include "res/image_loader.h"
 #include "res/resources.h"
 #include "tests/e2e/launcher_home.h"
@@ -37,6 +38,21 @@ std::vector<std::string> GameArguments(const std::filesystem::path& report) {
 
 bool Running(pid_t pid) {
   return kill(pid, 0) == 0;
+}
+
+// The compiled-in sign-in address without its query, as the log keeps it.
+std::string SignInPage() {
+  const std::string url = res::LoadString(res::kLoginUrl);
+  return url.substr(0, url.find('?'));
+}
+
+// How often the text is in the log.
+std::size_t Count(const std::string& log, const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 class LauncherFlow : public ::testing::Test {
@@ -130,9 +146,10 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
         std::string("relocation: running from the per-user folder"),
         std::string("recorded version 0: updating the client"),
         "GET " + res::LoadString(res::kPackageUrl) + ": status 206, ",
+        "update finished: version " + res::LoadString(res::kVersion) + " recorded; ",
         std::string("sign-in result arrived (16 bytes)"),
         "game " + (home.installDir() / "mqtdr/game.exe").string() + " started in " +
-            (home.home() / "Downloads").string()}) {
+            (home.home() / "Downloads").string() + ": the launcher ends\n"}) {
     EXPECT_NE(log.find(expected), std::string::npos) << expected << "\nin:\n" << log;
   }
   EXPECT_EQ(log.find("ticket-42"), std::string::npos) << log;
@@ -241,6 +258,7 @@ TEST_F(LauncherFlow, AnUnreachablePackageServerShowsItsBoxCentredOnThePaintedWin
             std::string::npos)
       << log;
   EXPECT_NE(log.find("error box: 下载失败,请稍后重试\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("error box confirmed: the launcher ends\n"), std::string::npos) << log;
 }
 
 TEST_F(LauncherFlow, ASignInServerThatComesUpLaterReplacesTheErrorPageByItself) {
@@ -269,11 +287,88 @@ TEST_F(LauncherFlow, ASignInServerThatComesUpLaterReplacesTheErrorPageByItself) 
   EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"player", "ticket-42"}));
   EXPECT_EQ(process.WaitExit(10s), 0);
   const std::string log = testing_support::ReadFile(home.installDir() / "launcher.log");
-  EXPECT_NE(log.find("sign-in page " + res::LoadString(res::kLoginUrl) +
+  EXPECT_NE(log.find("sign-in page " + SignInPage() +
                      " failed to load: Could not connect to 127.0.0.1: Connection refused; "
-                     "retrying in 2 s"),
+                     "retrying in 2 s\n"),
             std::string::npos)
       << log;
+  EXPECT_EQ(log.find("redirectUri"), std::string::npos) << log;
+}
+
+TEST_F(LauncherFlow, AHandOverThatFailsKeepsItsTokenOutOfTheLog) {
+  LauncherSite::Options options;
+  // The page hands over to an address with the token in its query and fragment, which fails.
+  options.pageScript =
+      "addEventListener('DOMContentLoaded', () => { document.getElementById('go').onclick = () => {"
+      " location.href = 'applogin-gone.html?token=tok-5e2b91#state=frag-77c4d0'; }; });";
+  LauncherSite site(options);
+  LauncherHome::MarkClientCurrent(home.installDir());
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
+  const Window w = WaitForLauncherWindow(process.pid());
+  SignIn(w);
+  const std::filesystem::path logFile = home.installDir() / "launcher.log";
+  const std::string failure = "sign-in page " + SignInPage().substr(0, SignInPage().rfind('/')) +
+                              "/applogin-gone.html failed to load: HTTP status 404; retrying in 2 s\n";
+  EXPECT_TRUE(WaitUntil(
+      [&] { return testing_support::ReadFile(logFile).find(failure) != std::string::npos; }, 30s))
+      << testing_support::ReadFile(logFile);
+  // The launcher tries the sign-in page again by itself.
+  EXPECT_TRUE(WaitUntil([&] { return PageShown(w); }, 30s));
+  ClickAt(w, 1231 + 18, 167 + 19);
+  EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
+  const std::string log = testing_support::ReadFile(logFile);
+  for (const char* secret : {"tok-5e2b91", "frag-77c4d0", "token=", "state="}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in:\n" << log;
+  }
+}
+
+TEST_F(LauncherFlow, APageOfAnotherOriginCannotSignInAndTheSignInPageStillCan) {
+  // The same server under another name: localhost is another origin than 127.0.0.1.
+  const std::string page = SignInPage();
+  const std::string elsewhere = "http://localhost" + page.substr(page.rfind(':'));
+  const std::string foreign = elsewhere.substr(0, elsewhere.rfind('/')) + "/elsewhere.html";
+  LauncherSite::Options options;
+  // The sign-in page links on to the other origin, whose page tries the bridge and comes back.
+  options.pageScript = "if (!location.search.includes('back=')) location.href = " +
+                       platform::JsString(foreign + "?token=tok-39d1a6") + ";";
+  options.files["login/elsewhere.html"] = R"html(<script>
+    const ext = window.external;
+    const seen = ['AppLogin' in ext, typeof ext.AppLogin];
+    try {
+      ext.AppLogin('evil', 'tok-39d1a6');
+      seen.push('called');
+    } catch (e) {
+      seen.push(e.constructor.name);
+    }
+    location.href = )html" + platform::JsString(page + "?back=") +
+                                          R"html( + seen.join(',');
+  </script>)html";
+  LauncherSite site(options);
+  LauncherHome::MarkClientCurrent(home.installDir());
+  std::filesystem::create_directories(home.installDir() / "mqtdr");
+  std::filesystem::copy_file(ARGV_DUMP_PATH, home.installDir() / "mqtdr/game.exe");
+  const auto launcher = home.PlaceLauncher(home.installDir());
+  ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
+  const Window w = WaitForLauncherWindow(process.pid());
+
+  ASSERT_TRUE(WaitUntil([&] { return site.AccessLog().find("?back=") != std::string::npos; }, 30s))
+      << site.AccessLog();
+  EXPECT_NE(site.AccessLog().find("?back=false,undefined,TypeError "), std::string::npos)
+      << site.AccessLog();
+  // Back on the sign-in page, the player signs in: a call from the other page would have started
+  // the game first, with its own arguments.
+  SignIn(w);
+  ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(gameDump()); }, 30s));
+  EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"player", "ticket-42"}));
+  EXPECT_EQ(process.WaitExit(10s), 0);
+  const std::string log = testing_support::ReadFile(home.installDir() / "launcher.log");
+  EXPECT_EQ(Count(log, "window.external.AppLogin refused to " + foreign +
+                           ": not a sign-in page's origin\n"),
+            1u)
+      << log;
+  EXPECT_EQ(log.find("tok-39d1a6"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ticket-42"), std::string::npos) << log;
 }
 
 TEST_F(LauncherFlow, MinimiseKeepsTheLauncherAndCloseEndsIt) {
@@ -287,6 +382,8 @@ TEST_F(LauncherFlow, MinimiseKeepsTheLauncherAndCloseEndsIt) {
   ClickAt(w, 1231 + 18, 167 + 19);
   EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
   EXPECT_FALSE(std::filesystem::exists(gameDump()));
+  const std::string log = testing_support::ReadFile(home.installDir() / "launcher.log");
+  EXPECT_NE(log.find("the window was closed: the launcher ends\n"), std::string::npos) << log;
 }
 
 TEST_F(LauncherFlow, EscapeTypedInThePageStaysInThePage) {

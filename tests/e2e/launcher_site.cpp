@@ -44,8 +44,9 @@ std::string AttributeText(const std::string& text) {
   return escaped;
 }
 
-std::string PageHtml(const std::string& arguments) {
-  return "<!doctype html><html><head><meta charset=\"utf-8\"><style>"
+std::string PageHtml(const std::string& arguments, const std::string& script) {
+  return "<!doctype html><html><head><meta charset=\"utf-8\"><script>" + script +
+         "</script><style>"
          "html,body{margin:0;height:100%;background:#ff00ff}"
          "button{position:absolute;left:20px;top:20px;width:200px;height:80px}"
          "input{position:absolute;left:20px;top:120px;width:200px;height:30px}"
@@ -77,12 +78,18 @@ LauncherSite::LauncherSite(const Options& options) {
   testing_support::RunCommand(
       {"sh", "-c", "cd \"$1\" && zip -q -r \"$2\" .", "sh", content.string(), zip.string()});
   if (!std::filesystem::exists(zip)) throw std::runtime_error("zip failed");
-  testing_support::WriteFile(site / login.path, PageHtml(options.appLoginArguments));
+  testing_support::WriteFile(site / login.path,
+                             PageHtml(options.appLoginArguments, options.pageScript));
+  for (const auto& [path, content] : options.files) testing_support::WriteFile(site / path, content);
 
   testing_support::NginxServer::Options serverOptions;
   serverOptions.port = package.port;
   serverOptions.rateLimit = options.rateLimit;
   server_ = std::make_unique<testing_support::NginxServer>(site, serverOptions);
+}
+
+std::string LauncherSite::AccessLog() const {
+  return testing_support::ReadFile(server_->AccessLog());
 }
 
 bool LauncherSite::PageShown(const testing_support::WindowGeometry& launcher) {

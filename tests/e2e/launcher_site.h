@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,10 @@ class LauncherSite {
   struct Options {
     // What the page's button passes to AppLogin, as JavaScript arguments.
     std::string appLoginArguments = "'player', 'ticket-42'";
+    // A script the sign-in page runs as it loads.
+    std::string pageScript;
+    // More files of the site: their paths under the site's root, and their content.
+    std::map<std::string, std::string> files;
     // Random bytes added to the package, and the server's pace, to make the download take a while.
     std::size_t paddingBytes = 0;
     std::string rateLimit;
@@ -43,6 +48,8 @@ class LauncherSite {
   static bool PageShown(const testing_support::WindowGeometry& launcher);
   // Clicks the page's sign-in button once the page shows; false when it never showed.
   static bool SignIn(const testing_support::WindowGeometry& launcher);
+  // One line per request the site answered, in nginx's combined format.
+  std::string AccessLog() const;
 
  private:
   testing_support::TempDir root_;
