@@ -228,8 +228,9 @@ class GtkWebView final : public WebView {
   void NavigateAfter(const std::string& url, int seconds) override {
     StopRetryTimer();
     retryUrl_ = url;
-    retryTimer_ = g_timeout_add_seconds(
-        static_cast<guint>(std::max(seconds, 0)),
+    // To the millisecond, not on the next whole second: the page counts the pause down.
+    retryTimer_ = g_timeout_add(
+        static_cast<guint>(std::max(seconds, 0)) * 1000u,
         [](gpointer data) {
           auto* self = static_cast<GtkWebView*>(data);
           self->retryTimer_ = 0;

@@ -22,6 +22,7 @@
 #include "tests/support/http_server_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_support_log.h"
 #include "tests/update/update_fixture.h"
 #include "update/update_worker.h"
 
@@ -76,6 +77,27 @@ TEST_F(UpdateWorkerTest, ExtractsThePackageThenRecordsTheVersion) {
   for (double fraction : result.fractions) EXPECT_TRUE(fraction >= 0.0 && fraction <= 1.0);
   EXPECT_TRUE(std::is_sorted(result.fractions.begin(), result.fractions.end()));
   EXPECT_EQ(result.fractions.back(), 1.0);
+}
+
+// CDNs sign package addresses with a query: the log keeps the address without it, and tells how
+// the update ended.
+TEST_F(UpdateWorkerTest, TheLogKeepsTheAddressWithoutItsSignatureAndTellsTheUpdatesEnd) {
+  testing_support::TestSupportLog();
+  WritePackage(servedDir_ / "signed.zip", {{"a.txt", Noise(40 * 1024)}});
+  NginxServer nginx(servedDir_);
+  const RecordingListener result =
+      Run(nginx.Url("signed.zip") + "?Expires=1&Signature=sig-8d1e5f#part-2b7c");
+  ASSERT_EQ(result.finished, 1);
+  const std::string log = testing_support::ReadSupportLog();
+  EXPECT_NE(log.find("GET " + nginx.Url("signed.zip") + ": status 206, "), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("update finished: version " + std::string(kNewVersion) + " recorded; " +
+                     std::to_string(nginx.SentBytes()) + " bytes fetched in "),
+            std::string::npos)
+      << nginx.SentBytes() << " bytes sent, and:\n"
+      << log;
+  EXPECT_EQ(log.find("sig-8d1e5f"), std::string::npos) << log;
+  EXPECT_EQ(log.find("part-2b7c"), std::string::npos) << log;
 }
 
 TEST_F(UpdateWorkerTest, EmptyPackageCompletes) {
