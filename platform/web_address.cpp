@@ -74,7 +74,8 @@ std::string AddressForLog(std::string_view url) {
   const Parts parts = Split(url);
   const std::string_view rest = parts.rest.substr(0, parts.rest.find_first_of("?#"));
   if (!parts.hierarchical) {
-    return parts.scheme.empty() ? std::string(rest) : std::string(parts.scheme) + ":" + std::string(rest);
+    return parts.scheme.empty() ? std::string(rest)
+                                : std::string(parts.scheme) + ":" + std::string(rest);
   }
   return std::string(parts.scheme) + "://" + std::string(WithoutUserInformation(parts.authority)) +
          std::string(rest);

@@ -153,8 +153,8 @@ bool PackageConnection::get(const std::string& range, const std::string& ifRange
                         : *error != '\0'   ? error
                                            : curl_easy_strerror(result);
   platform::Log("GET %s: status %ld, %lld bytes received of %lld announced; %s%s%s",
-                platform::AddressForLog(url_).c_str(), head_.status, static_cast<long long>(received),
-                static_cast<long long>(head_.contentLength), outcome,
-                range.empty() ? "" : "; range bytes=", range.c_str());
+                platform::AddressForLog(url_).c_str(), head_.status,
+                static_cast<long long>(received), static_cast<long long>(head_.contentLength),
+                outcome, range.empty() ? "" : "; range bytes=", range.c_str());
   return result == CURLE_OK;
 }

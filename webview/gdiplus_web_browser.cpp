@@ -29,9 +29,8 @@ bool CGdiPlusWebBrowser::Create(platform::NativeWindow*, std::int32_t x, std::in
             [this](const std::string& url) {
               bridge_.Invoke(DISPID_NEWWINDOW3, DispParams{.args = {url}});
             },
-        .loadFailed = [this](const platform::WebView::LoadFailure& failure) {
-          OnLoadFailed(failure);
-        },
+        .loadFailed =
+            [this](const platform::WebView::LoadFailure& failure) { OnLoadFailed(failure); },
         .loaded = [this] { failures_ = 0; },
     });
     view_->SetExternalNames(bridge_.Names());

@@ -16,8 +16,8 @@ int RetryPauseSeconds(int failures);
 
 // Why the page could not be had; the player is told differently.
 enum class SignInTrouble {
-  kNoConnection,   // no answer: the player's network, or the server is unreachable
-  kServiceDown,    // the server answered with an error status: the player's network is fine
+  kNoConnection,  // no answer: the player's network, or the server is unreachable
+  kServiceDown,   // the server answered with an error status: the player's network is fine
 };
 
 // The trouble of a failed load that did or did not bring an HTTP error status.

@@ -279,8 +279,8 @@ class GtkWebView final : public WebView {
     const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view_.get()));
     const std::string page = uri != nullptr ? uri : "";
     const std::string origin = WebOrigin(page);
-    if (!registered || (!origin.empty() && std::find(origins_.begin(), origins_.end(), origin) !=
-                                               origins_.end())) {
+    if (!registered || (!origin.empty() &&
+                        std::find(origins_.begin(), origins_.end(), origin) != origins_.end())) {
       return;
     }
     refusalReported_ = true;
@@ -361,9 +361,8 @@ class GtkWebView final : public WebView {
           auto* self = static_cast<GtkWebView*>(data);
           self->answerTimer_ = 0;
           const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->view_.get()));
-          self->ReportFailure(
-              {uri != nullptr ? uri : "",
-               "no answer in " + std::to_string(kAnswerTimeoutSeconds) + " s"});
+          self->ReportFailure({uri != nullptr ? uri : "",
+                               "no answer in " + std::to_string(kAnswerTimeoutSeconds) + " s"});
           webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(self->view_.get()));
           return G_SOURCE_REMOVE;
         },

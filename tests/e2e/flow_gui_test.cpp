@@ -308,8 +308,9 @@ TEST_F(LauncherFlow, AHandOverThatFailsKeepsItsTokenOutOfTheLog) {
   const Window w = WaitForLauncherWindow(process.pid());
   SignIn(w);
   const std::filesystem::path logFile = home.installDir() / "launcher.log";
-  const std::string failure = "sign-in page " + SignInPage().substr(0, SignInPage().rfind('/')) +
-                              "/applogin-gone.html failed to load: HTTP status 404; retrying in 2 s\n";
+  const std::string failure =
+      "sign-in page " + SignInPage().substr(0, SignInPage().rfind('/')) +
+      "/applogin-gone.html failed to load: HTTP status 404; retrying in 2 s\n";
   EXPECT_TRUE(WaitUntil(
       [&] { return testing_support::ReadFile(logFile).find(failure) != std::string::npos; }, 30s))
       << testing_support::ReadFile(logFile);

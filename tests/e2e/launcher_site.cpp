@@ -80,7 +80,8 @@ LauncherSite::LauncherSite(const Options& options) {
   if (!std::filesystem::exists(zip)) throw std::runtime_error("zip failed");
   testing_support::WriteFile(site / login.path,
                              PageHtml(options.appLoginArguments, options.pageScript));
-  for (const auto& [path, content] : options.files) testing_support::WriteFile(site / path, content);
+  for (const auto& [path, content] : options.files)
+    testing_support::WriteFile(site / path, content);
 
   testing_support::NginxServer::Options serverOptions;
   serverOptions.port = package.port;

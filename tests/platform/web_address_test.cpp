@@ -72,7 +72,8 @@ TEST(WebAddress, QueryParametersAreFoundByNameAndDecoded) {
       {"redirecturi", std::nullopt},
       {"missing", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::QueryParameter(signIn, c.name), c.value) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::QueryParameter(signIn, c.name), c.value) << c.name;
   EXPECT_EQ(platform::QueryParameter("https://example.com/login", "redirectUri"), std::nullopt);
   EXPECT_EQ(platform::QueryParameter("https://example.com/?a=%4&b=%zz%41", "a"), "%4");
   EXPECT_EQ(platform::QueryParameter("https://example.com/?a=%4&b=%zz%41", "b"), "%zzA");

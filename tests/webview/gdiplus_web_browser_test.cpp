@@ -348,9 +348,8 @@ TEST_F(WebBrowserTest, AFailedLoadShowsTheErrorPageWhichRetriesLaterEachTimeUnti
 
 TEST_F(WebBrowserTest, TheLogTellsOfFailuresAndRefusalsWithoutQueriesOrFragments) {
   testing_support::TestSupportLog();
-  page().callbacks.loadFailed(
-      {"http://127.0.0.1:8642/login/applogin.html?token=s3cret#state=t0ken", "HTTP status 500",
-       500});
+  page().callbacks.loadFailed({"http://127.0.0.1:8642/login/applogin.html?token=s3cret#state=t0ken",
+                               "HTTP status 500", 500});
   page().callbacks.refusedCall("http://localhost:8642/ad.html?token=s3cret#t0ken", "AppLogin");
   const std::string log = testing_support::ReadSupportLog();
   for (const std::string expected :
@@ -370,8 +369,8 @@ TEST(SignInErrorPageTest, PausesDoubleUpToAMinuteAndTheAddressStaysInsideItsScri
     EXPECT_EQ(RetryPauseSeconds(failures), expected[failures - 1]) << failures;
   }
   EXPECT_EQ(RetryPauseSeconds(1000), 60);
-  const std::string page = SignInErrorPage("http://a/?x=\"</script><b>", 8,
-                                           SignInTrouble::kNoConnection);
+  const std::string page =
+      SignInErrorPage("http://a/?x=\"</script><b>", 8, SignInTrouble::kNoConnection);
   EXPECT_NE(page.find(R"(const target = "http://a/?x=\"\u003c/script>\u003cb>";)"),
             std::string::npos)
       << page;

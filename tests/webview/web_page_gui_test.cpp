@@ -389,7 +389,8 @@ TEST_F(WebPageTest, OnlyTheSignInPagesAndItsRedirectsOriginsReachTheBridge) {
   // One server under two names: 127.0.0.1 and localhost are two origins to the page.
   const std::string elsewhere = "http://localhost:" + std::to_string(server_.port());
   const std::string back = server_.Url("/back.html");
-  server_.AddPage("/back.html", "<script>window.external.AppLogin('back', location.search)</script>");
+  server_.AddPage("/back.html",
+                  "<script>window.external.AppLogin('back', location.search)</script>");
   const auto encoded = [](const std::string& url) {
     std::string text;
     for (const char c : url) text += c == ':' ? "%3A" : c == '/' ? "%2F" : std::string(1, c);
@@ -433,8 +434,8 @@ TEST_F(WebPageTest, OnlyTheSignInPagesAndItsRedirectsOriginsReachTheBridge) {
     EXPECT_EQ(logins_, c.logins) << i;
     // A page turned away is logged once, and without its query.
     const std::string log = testing_support::ReadSupportLog();
-    const std::string refusal =
-        "window.external.AppLogin refused to " + elsewhere + page + ": not a sign-in page's origin\n";
+    const std::string refusal = "window.external.AppLogin refused to " + elsewhere + page +
+                                ": not a sign-in page's origin\n";
     std::size_t count = 0;
     for (std::size_t at = log.find(refusal); at != std::string::npos;
          at = log.find(refusal, at + 1)) {
