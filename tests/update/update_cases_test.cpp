@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/support_log.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_support_log.h"
 #include "tests/update/update_fixture.h"
 
 namespace {
@@ -236,12 +236,7 @@ std::vector<std::string> Temporaries(const fs::path& root) {
 class PackageUpdateCasesTest : public UpdateWorkerTest,
                                public testing::WithParamInterface<UpdateCase> {
  protected:
-  static void SetUpTestSuite() { platform::OpenSupportLog(LogPath().string()); }
-
-  static fs::path LogPath() {
-    static const TempDir folder;
-    return folder / "launcher.log";
-  }
+  static void SetUpTestSuite() { testing_support::TestSupportLog(); }
 
   // Installs the release from nginx, as a fresh update would.
   RecordingListener Update(const std::string& package) {
@@ -298,8 +293,8 @@ TEST_P(PackageUpdateCasesTest, LeavesTheClientWhole) {
   EXPECT_EQ(Temporaries(launcherDir_), std::vector<std::string>{});
   EXPECT_TRUE(fs::is_empty(outside_));
   if (!test.logged.empty()) {
-    platform::FlushSupportLog(5000);
-    EXPECT_NE(ReadFile(LogPath()).find(test.logged), std::string::npos) << test.logged;
+    EXPECT_NE(testing_support::ReadSupportLog().find(test.logged), std::string::npos)
+        << test.logged;
   }
 }
 
