@@ -11,9 +11,10 @@
 namespace testing_support {
 
 inline const std::filesystem::path& TestSupportLog() {
+  // Never removed: the log's writer keeps the file open until the program ends. Held by a static,
+  // so that it counts as reachable rather than leaked.
+  static const TempDir* const folder = new TempDir();
   static const std::filesystem::path path = [] {
-    // Never removed: the log's writer keeps the file open until the program ends.
-    const auto* folder = new TempDir();
     std::filesystem::path file = *folder / "launcher.log";
     platform::OpenSupportLog(file.string());
     return file;
