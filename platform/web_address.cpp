@@ -32,7 +32,8 @@ Parts Split(std::string_view url) {
     return parts;
   }
   const std::size_t start = colon + 3;
-  const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  // Browsers end a web address's authority at "\" too: "http://a\@b/" is a page of a, not b.
+  const std::size_t end = std::min(url.find_first_of("/?#\\", start), url.size());
   parts.authority = url.substr(start, end - start);
   parts.rest = url.substr(end);
   parts.hierarchical = true;

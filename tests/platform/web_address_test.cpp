@@ -41,6 +41,7 @@ TEST(WebAddress, OriginsAreWhatPagesSeeAsLocationOrigin) {
       {"https://account.example.com:0443/", "https://account.example.com"},
       {"https://user:pass@account.example.com:8443/x", "https://account.example.com:8443"},
       {"https://evil.example@account.example.com/", "https://account.example.com"},
+      {"https://evil.example\\@account.example.com/", "https://evil.example"},
       {"http://[::1]:8642/x", "http://[::1]:8642"},
       {"http://[::1]/x", "http://[::1]"},
       {"https://example.com?x#y", "https://example.com"},
