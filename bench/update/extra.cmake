@@ -8,3 +8,7 @@ if(TARGET launcher_test_support AND TARGET update_worker_driver)
   target_compile_definitions(update_bench PRIVATE
     UPDATE_WORKER_DRIVER="$<TARGET_FILE:update_worker_driver>")
 endif()
+if(TARGET update_bench)
+  add_dependencies(update_bench link_emulator)
+  target_compile_definitions(update_bench PRIVATE LINK_EMULATOR="$<TARGET_FILE:link_emulator>")
+endif()

@@ -2,12 +2,13 @@
 """Writes two releases of a client for the incremental update benchmark: about 500 MB in 2,000
 files, text-like files deflated and media-like noise stored; release 2 is the whole client zipped
 again with 5 % of the files changed (some to other sizes), so the unchanged ones move. Deterministic.
-Usage: make_releases.py RELEASE1.zip RELEASE2.zip"""
+The size in MB may be given (the benchmark at a distance uses a smaller client of the same shape).
+Usage: make_releases.py RELEASE1.zip RELEASE2.zip [MB]"""
 import random
 import sys
 import zipfile
 
-TOTAL_BYTES = 500 * 1000 * 1000
+TOTAL_BYTES = (int(sys.argv[3]) if len(sys.argv) > 3 else 500) * 1000 * 1000
 FILES = 2000
 CHANGED = FILES // 20
 

@@ -8,7 +8,12 @@
 //   resume: a first install of release 2 killed half way and started again: bytes over both runs
 //     over the package's size, and the killed launcher's peak memory.
 //
-//   update_bench package.zip release1.zip release2.zip [runs]       (run.sh makes the packages)
+//   at a distance: the same kind of 5 % update of a 33 MB client through an emulated link of
+//     100 ms round trip and 100 Mbit/s: round trips spent beyond moving the changed bytes, and
+//     time against curl fetching the whole package through the same link.
+//
+//   update_bench package.zip release1.zip release2.zip [runs [near1.zip near2.zip]]
+//                                                                  (run.sh makes the packages)
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,6 +152,28 @@ std::vector<PackageEntry> Entries(const fs::path& package) {
   return entries;
 }
 
+// What release 2 changed: its changed entries' bytes, and the names of the others.
+struct Changes {
+  std::vector<ByteSpan> spans;
+  std::uint64_t bytes = 0;
+  std::vector<std::string> unchanged;
+};
+
+Changes Compare(const fs::path& release1, const fs::path& release2) {
+  std::set<EntryKey> old;
+  for (const PackageEntry& entry : Entries(release1)) old.insert(entry.key);
+  Changes changes;
+  for (const PackageEntry& entry : Entries(release2)) {
+    if (old.contains(entry.key)) {
+      changes.unchanged.push_back(std::get<0>(entry.key));
+    } else {
+      changes.spans.push_back(entry.span);
+      changes.bytes += entry.span.end - entry.span.begin;
+    }
+  }
+  return changes;
+}
+
 void FirstInstall(const fs::path& package, int runs, Launcher& launcher) {
   NginxServer ranges(package.parent_path());
   NginxServer whole(package.parent_path(), {.port = 0, .rateLimit = "", .ranges = false});
@@ -193,18 +220,12 @@ void Incremental(const fs::path& release1, const fs::path& release2, int runs, L
   NginxServer nginx(served);
   const std::string url = nginx.Url("client.zip");
 
-  std::set<EntryKey> old;
-  for (const PackageEntry& entry : Entries(release1)) old.insert(entry.key);
-  std::vector<ByteSpan> changed;
-  std::uint64_t changedBytes = 0;
+  const Changes changes = Compare(release1, release2);
+  const std::vector<ByteSpan>& changed = changes.spans;
+  const std::uint64_t changedBytes = changes.bytes;
   std::vector<std::string> unchanged;
-  for (const PackageEntry& entry : Entries(release2)) {
-    if (old.contains(entry.key)) {
-      unchanged.push_back((launcher.dir() / std::get<0>(entry.key)).string());
-    } else {
-      changed.push_back(entry.span);
-      changedBytes += entry.span.end - entry.span.begin;
-    }
+  for (const std::string& name : changes.unchanged) {
+    unchanged.push_back((launcher.dir() / name).string());
   }
   const fs::path curlConfig = served.parent_path() / "ranges.curl";
   {
@@ -254,6 +275,89 @@ void Incremental(const fs::path& release1, const fs::path& release2, int runs, L
       "update / (curl of the changed ranges + reading the unchanged files): %.3f "
       "(goal <= 1.2)\n",
       Best(update) / (Best(fetch) + Best(read)));
+}
+
+// A player far from the server: every connection through the link emulator, 100 ms round trip
+// and 100 Mbit/s shared.
+constexpr double kRoundTripSeconds = 0.1;
+constexpr double kLinkBytesPerSecond = 100e6 / 8;
+
+class Link {
+ public:
+  explicit Link(std::uint16_t serverPort)
+      : process_({LINK_EMULATOR, std::to_string(serverPort), "100", "100"}) {
+    const std::optional<std::string> line = process_.ReadLine(std::chrono::seconds(10));
+    if (!line || !line->starts_with("PORT ")) {
+      std::fprintf(stderr, "the link emulator did not start\n");
+      std::exit(1);
+    }
+    port_ = line->substr(5);
+  }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + port_ + "/" + path;
+  }
+
+ private:
+  testing_support::ServerProcess process_;
+  std::string port_;
+};
+
+int CountLines(const fs::path& file) {
+  std::ifstream in(file);
+  int count = 0;
+  for (std::string line; std::getline(in, line);) ++count;
+  return count;
+}
+
+// The 5 % update of a smaller client through the link: the round trips it spends beyond moving
+// the changed bytes, and its time against the whole package fetched by curl through the link.
+void Distance(const fs::path& release1, const fs::path& release2, int runs, Launcher& launcher) {
+  const fs::path served = release2.parent_path() / "served";
+  fs::create_directories(served);
+  const auto serve = [&](const fs::path& release) {
+    fs::copy_file(release, served / "client.zip", fs::copy_options::overwrite_existing);
+  };
+  NginxServer nginx(served);
+  const Link link(nginx.port());
+  const Changes changes = Compare(release1, release2);
+  const auto fromRelease1 = [&](const std::string& url) {
+    serve(release1);
+    launcher.Empty();
+    launcher.Update(nginx.Url("client.zip"));
+    serve(release2);
+    const int before = CountLines(nginx.AccessLog());
+    const double seconds = launcher.Update(url);
+    return std::pair(seconds, CountLines(nginx.AccessLog()) - before);
+  };
+  std::vector<double> near, far, whole;
+  int requests = 0;
+  for (int run = 0; run < runs; ++run) {
+    near.push_back(fromRelease1(nginx.Url("client.zip")).first);
+    const auto [seconds, count] = fromRelease1(link.Url("client.zip"));
+    far.push_back(seconds);
+    requests = count;
+    whole.push_back(Seconds([&] {
+      RunProgram({"curl", "-s", "-f", "-o", "/dev/null", link.Url("client.zip")});
+    }));
+    std::printf(
+        "  run %d: update on loopback %.3f s, through the link %.3f s (%d requests) | "
+        "curl of the whole package through the link %.3f s\n",
+        run + 1, near.back(), far.back(), requests, whole.back());
+  }
+  std::printf("at a distance: %zu of %zu entries changed, %.2f MB of %.1f MB\n",
+              changes.spans.size(), changes.spans.size() + changes.unchanged.size(),
+              static_cast<double>(changes.bytes) / 1e6,
+              static_cast<double>(fs::file_size(release2)) / 1e6);
+  const double moving = static_cast<double>(changes.bytes) / kLinkBytesPerSecond;
+  std::printf(
+      "round trips beyond the changed bytes: (%.3f - %.3f - %.3f) / %.1f = %.1f "
+      "(goal <= 8)\n",
+      Best(far), Best(near), moving, kRoundTripSeconds,
+      (Best(far) - Best(near) - moving) / kRoundTripSeconds);
+  std::printf(
+      "update through the link / curl of the whole package through it: %.3f "
+      "(goal <= 0.6)\n",
+      Best(far) / Best(whole));
 }
 
 // The highest resident set size of a running process so far, from /proc (kB there).
@@ -309,5 +413,9 @@ int main(int argc, char** argv) {
   Incremental(fs::absolute(argv[2]), fs::absolute(argv[3]), runs, launcher);
   std::printf("== resume\n");
   Resume(fs::absolute(argv[3]), launcher);
+  if (argc > 6) {
+    std::printf("== at a distance (100 ms, 100 Mbit/s)\n");
+    Distance(fs::absolute(argv[5]), fs::absolute(argv[6]), runs, launcher);
+  }
   return 0;
 }
