@@ -387,6 +387,11 @@ void Resume(const fs::path& release2, Launcher& launcher) {
     peakMegabytes = PeakMegabytes(killed.pid());
     killed.Kill();
   }
+  // nginx logs the cut-off request once it notices the closed connection: the end's request and
+  // that one.
+  for (int wait = 0; wait < 500 && CountLines(nginx.AccessLog()) < 2; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   const double firstRun = static_cast<double>(nginx.SentBytes()) / static_cast<double>(size);
   launcher.Update(url);
   std::printf(
