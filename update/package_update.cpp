@@ -365,27 +365,25 @@ UpdateResult PackageUpdate::planAndFetch() {
 }
 
 UpdateResult PackageUpdate::readDirectory(ZipDirectoryPlace* place) {
-  for (;;) {
-    std::vector<unsigned char> tail(static_cast<std::size_t>(spans_->size() - covered_));
-    if (spans_->readAt(covered_, tail.data(), tail.size()) != tail.size()) {
-      return UpdateResult::kDownloadFailed;
+  // What lies before the part fetched so far is fetched first.
+  UpdateResult fetched = UpdateResult::kDone;
+  const auto readFrom = [&](std::uint64_t from) -> std::optional<std::vector<unsigned char>> {
+    if (from < covered_) {
+      fetched = fetch({from, covered_}, [] { return true; });
+      if (fetched != UpdateResult::kDone) return std::nullopt;
+      covered_ = from;
     }
-    const ZipEndRecords records = FindEndRecords(tail, covered_);
-    if (records.status == ZipEndRecords::Status::kFound) {
-      *place = records.place;
-      break;
-    }
-    if (records.status != ZipEndRecords::Status::kNeedMore || records.needFrom >= covered_ ||
-        spans_->size() - records.needFrom > kZipMaxTailSize) {
-      platform::Log("extraction: the package is not a zip archive");
-      return UpdateResult::kExtractFailed;
-    }
-    if (const UpdateResult result = fetch({records.needFrom, covered_}, [] { return true; });
-        result != UpdateResult::kDone) {
-      return result;
-    }
-    covered_ = records.needFrom;
+    std::vector<unsigned char> tail(static_cast<std::size_t>(spans_->size() - from));
+    if (spans_->readAt(from, tail.data(), tail.size()) != tail.size()) return std::nullopt;
+    return tail;
+  };
+  const std::optional<ZipEndRecords> records = LocateEndRecords(spans_->size(), readFrom);
+  if (!records) return fetched == UpdateResult::kDone ? UpdateResult::kDownloadFailed : fetched;
+  if (records->status != ZipEndRecords::Status::kFound) {
+    platform::Log("extraction: the package is not a zip archive");
+    return UpdateResult::kExtractFailed;
   }
+  *place = records->place;
   if (place->offset < covered_) {
     if (const UpdateResult result = fetch({place->offset, covered_}, [] { return true; });
         result != UpdateResult::kDone) {

@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "update/zip_archive_object.h"
 #include "update/zip_attributes.h"
+#include "update/zip_format.h"
 #include "update/zip_name.h"
 #include "update/zip_path.h"
 #include "update/zip_source.h"
@@ -41,12 +42,12 @@ ZipResult ZipArchiveObject::entryInfo(std::int32_t index, ZipEntryInfo* info) {
 namespace {
 
 // Bit 11 of the general-purpose flags: the name is UTF-8.
-constexpr std::uint32_t kFlagUtf8Name = 0x0800;
 
 // The entry's cleaned name, and whether it is a folder. ZR_NOFILE for a name that would lead
 // outside the target folder.
 ZipResult NameOf(const ZipCentralEntry& central, std::string* name, EntryAttributes* attributes) {
-  *name = CleanEntryName(DecodeEntryName(central.nameBytes, (central.flags & kFlagUtf8Name) != 0));
+  *name =
+      CleanEntryName(DecodeEntryName(central.nameBytes, (central.flags & kZipFlagUtf8Name) != 0));
   if (!IsContainedName(*name)) return ZR_NOFILE;
   *attributes = MapEntryAttributes(central.versionMadeBy, central.externalAttributes);
   // Tools that write no directory attribute still end a folder's name with a separator.

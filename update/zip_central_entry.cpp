@@ -1,16 +1,11 @@
 #include "update/zip_central_entry.h"
 
-#include <cstring>
 #include <vector>
 
 #include "update/zip_bytes.h"
+#include "update/zip_format.h"
 
 namespace {
-
-constexpr std::size_t kRecordSize = 46;
-constexpr std::uint32_t kMax32 = 0xFFFFFFFF;
-constexpr std::uint32_t kMax16 = 0xFFFF;
-constexpr std::uint16_t kZip64Tag = 1;
 
 const unsigned char* Bytes(std::string_view text) {
   return reinterpret_cast<const unsigned char*>(text.data());
@@ -23,7 +18,7 @@ bool ReadZip64Extra(std::string_view extra, const Zip64Values& values) {
   while (at + 4 <= extra.size()) {
     const std::size_t size = ReadLe16(Bytes(extra) + at + 2);
     if (at + 4 + size > extra.size()) break;
-    if (ReadLe16(Bytes(extra) + at) != kZip64Tag) {
+    if (ReadLe16(Bytes(extra) + at) != kZip64ExtraTag) {
       at += 4 + size;
       continue;
     }
@@ -50,21 +45,22 @@ bool ReadZip64Extra(std::string_view extra, const Zip64Values& values) {
 
 ZipResult ReadCentralEntry(const ZipSource& source, std::uint64_t offset, std::uint64_t limit,
                            ZipCentralEntry* entry, std::uint64_t* next) {
-  unsigned char record[kRecordSize];
-  if (offset > limit || limit - offset < kRecordSize ||
-      source.readAt(offset, record, kRecordSize) != kRecordSize ||
-      std::memcmp(record, "PK\x01\x02", 4) != 0) {
+  unsigned char record[kZipCentralRecordSize];
+  if (offset > limit || limit - offset < kZipCentralRecordSize ||
+      source.readAt(offset, record, kZipCentralRecordSize) != kZipCentralRecordSize ||
+      !HasZipSignature(record, kZipCentralSignature)) {
     return ZR_CORRUPT;
   }
   const std::size_t nameSize = ReadLe16(record + 28);
   const std::size_t extraSize = ReadLe16(record + 30);
   const std::size_t commentSize = ReadLe16(record + 32);
-  const std::uint64_t total = kRecordSize + nameSize + extraSize + commentSize;
+  const std::uint64_t total = kZipCentralRecordSize + nameSize + extraSize + commentSize;
   if (limit - offset < total) return ZR_CORRUPT;
   *next = offset + total;
 
   std::string variable(nameSize + extraSize, '\0');
-  if (source.readAt(offset + kRecordSize, variable.data(), variable.size()) != variable.size()) {
+  if (source.readAt(offset + kZipCentralRecordSize, variable.data(), variable.size()) !=
+      variable.size()) {
     return ZR_CORRUPT;
   }
   ZipCentralEntry read;
@@ -79,10 +75,11 @@ ZipResult ReadCentralEntry(const ZipSource& source, std::uint64_t offset, std::u
   std::uint32_t disk = ReadLe16(record + 34);
   read.externalAttributes = ReadLe32(record + 38);
   read.localHeaderOffset = ReadLe32(record + 42);
-  const Zip64Values deferred{read.uncompressedSize == kMax32 ? &read.uncompressedSize : nullptr,
-                             read.compressedSize == kMax32 ? &read.compressedSize : nullptr,
-                             read.localHeaderOffset == kMax32 ? &read.localHeaderOffset : nullptr,
-                             disk == kMax16 ? &disk : nullptr};
+  const Zip64Values deferred{
+      read.uncompressedSize == kZipMax32 ? &read.uncompressedSize : nullptr,
+      read.compressedSize == kZipMax32 ? &read.compressedSize : nullptr,
+      read.localHeaderOffset == kZipMax32 ? &read.localHeaderOffset : nullptr,
+      disk == kZipMax16 ? &disk : nullptr};
   if (!ReadZip64Extra(std::string_view(variable).substr(nameSize), deferred) || disk != 0) {
     return ZR_CORRUPT;
   }

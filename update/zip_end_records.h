@@ -4,10 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
+#include <vector>
+
+#include "update/zip_format.h"
 
 // Enough of an archive's end for the end record with the longest comment and the zip64 records.
-constexpr std::size_t kZipTailSize = 22 + 65535 + 20 + 56;
+constexpr std::size_t kZipTailSize = kZipEndSize + kZipMax16 + kZip64LocatorSize + kZip64EndSize;
 // The zip64 end record may carry extensible data; a tail longer than this is no package of ours.
 constexpr std::uint64_t kZipMaxTailSize = kZipTailSize + (1 << 20);
 
@@ -38,3 +43,11 @@ struct ZipEndRecords {
 // lies further on than the plain end record says (bytes in front of the archive) is found there,
 // as common readers find it; a locator with no zip64 record where it points is a name's bytes.
 ZipEndRecords FindEndRecords(std::span<const unsigned char> tail, std::uint64_t tailOffset);
+
+// The archive's bytes from an offset to its end; nothing when they cannot be had.
+using ZipTailReader = std::function<std::optional<std::vector<unsigned char>>(std::uint64_t from)>;
+
+// FindEndRecords over an archive of `size` bytes: its last kZipTailSize bytes first, and again
+// from further back while a zip64 record lies before what was read (no further than
+// kZipMaxTailSize from the end). Nothing when reading failed; else kFound or kNotAnArchive.
+std::optional<ZipEndRecords> LocateEndRecords(std::uint64_t size, const ZipTailReader& read);

@@ -1,36 +1,30 @@
 #include "update/zip_local_header.h"
 
-#include <cstring>
 #include <string>
 
 #include "update/zip_bytes.h"
+#include "update/zip_format.h"
 
-namespace {
-
-constexpr std::size_t kHeaderSize = 30;
-constexpr std::uint32_t kMax32 = 0xFFFFFFFF;
-constexpr std::uint32_t kFlagEncrypted = 0x0001;
-constexpr std::uint32_t kFlagDataDescriptor = 0x0008;
-
-}  // namespace
+namespace {}  // namespace
 
 ZipResult ReadLocalHeader(const ZipSource& source, const ZipCentralEntry& entry,
                           std::uint64_t dataLimit, ZipLocalHeader* header) {
-  unsigned char fixed[kHeaderSize];
-  if (entry.localHeaderOffset > dataLimit || dataLimit - entry.localHeaderOffset < kHeaderSize ||
-      source.readAt(entry.localHeaderOffset, fixed, kHeaderSize) != kHeaderSize ||
-      std::memcmp(fixed, "PK\x03\x04", 4) != 0) {
+  unsigned char fixed[kZipLocalHeaderSize];
+  if (entry.localHeaderOffset > dataLimit ||
+      dataLimit - entry.localHeaderOffset < kZipLocalHeaderSize ||
+      source.readAt(entry.localHeaderOffset, fixed, kZipLocalHeaderSize) != kZipLocalHeaderSize ||
+      !HasZipSignature(fixed, kZipLocalHeaderSignature)) {
     return ZR_CORRUPT;
   }
   const std::uint32_t flags = ReadLe16(fixed + 6);
   const std::size_t nameSize = ReadLe16(fixed + 26);
   const std::size_t extraSize = ReadLe16(fixed + 28);
   if (ReadLe16(fixed + 8) != entry.method || nameSize != entry.nameBytes.size() ||
-      ((flags ^ entry.flags) & kFlagEncrypted) != 0) {
+      ((flags ^ entry.flags) & kZipFlagEncrypted) != 0) {
     return ZR_CORRUPT;
   }
   std::string name(nameSize, '\0');
-  const std::uint64_t nameOffset = entry.localHeaderOffset + kHeaderSize;
+  const std::uint64_t nameOffset = entry.localHeaderOffset + kZipLocalHeaderSize;
   if (source.readAt(nameOffset, name.data(), nameSize) != nameSize || name != entry.nameBytes) {
     return ZR_CORRUPT;
   }
@@ -38,16 +32,16 @@ ZipResult ReadLocalHeader(const ZipSource& source, const ZipCentralEntry& entry,
   if (source.readAt(nameOffset + nameSize, extra.data(), extraSize) != extraSize) return ZR_READ;
 
   // With a data descriptor, the CRC-32 and sizes follow the data and the header may hold zeros.
-  if ((flags & kFlagDataDescriptor) == 0) {
+  if ((flags & kZipFlagDataDescriptor) == 0) {
     std::uint64_t compressed = ReadLe32(fixed + 18);
     std::uint64_t uncompressed = ReadLe32(fixed + 22);
     // A local zip64 field always holds both sizes; it counts for the fields that defer to it.
-    if (compressed == kMax32 || uncompressed == kMax32) {
+    if (compressed == kZipMax32 || uncompressed == kZipMax32) {
       std::uint64_t zip64Compressed = 0;
       std::uint64_t zip64Uncompressed = 0;
       if (!ReadZip64Extra(extra, {&zip64Uncompressed, &zip64Compressed})) return ZR_CORRUPT;
-      if (compressed == kMax32) compressed = zip64Compressed;
-      if (uncompressed == kMax32) uncompressed = zip64Uncompressed;
+      if (compressed == kZipMax32) compressed = zip64Compressed;
+      if (uncompressed == kZipMax32) uncompressed = zip64Uncompressed;
     }
     if (ReadLe32(fixed + 14) != entry.crc || compressed != entry.compressedSize ||
         uncompressed != entry.uncompressedSize) {

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "update/zip_format.h"
 #include "update/zip_local_header.h"
 
 namespace {
-
-constexpr std::uint32_t kFlagEncrypted = 0x0001;
-constexpr std::uint32_t kFlagDataDescriptor = 0x0008;
-constexpr std::uint32_t kMethodStored = 0;
-constexpr std::uint32_t kMethodDeflated = 8;
-constexpr std::size_t kSmallestCentralRecord = 46;
 
 // Where an entry's bytes start, and the least they take: a local header with the central record's
 // name, and the data.
@@ -21,12 +16,11 @@ struct Extent {
   std::uint64_t index = 0;
 };
 
-constexpr std::uint64_t kLocalHeaderSize = 30;
 constexpr std::uint64_t kUnreachable = std::numeric_limits<std::uint64_t>::max();
 
 Extent ExtentOf(const ZipCentralEntry& central, std::uint64_t shift, std::uint64_t index) {
   const std::uint64_t start = central.localHeaderOffset + shift;
-  const std::uint64_t header = kLocalHeaderSize + central.nameBytes.size();
+  const std::uint64_t header = kZipLocalHeaderSize + central.nameBytes.size();
   // Sums past 64 bits cannot lie inside any archive.
   if (start < shift || start > kUnreachable - header ||
       central.compressedSize > kUnreachable - header - start) {
@@ -52,18 +46,14 @@ std::vector<std::uint64_t> DataLimits(std::vector<Extent> extents, std::uint64_t
 
 std::optional<ZipDirectoryPlace> FindDirectory(const ZipSource& source) {
   const std::uint64_t size = source.size();
-  std::uint64_t tailOffset = size > kZipTailSize ? size - kZipTailSize : 0;
-  for (;;) {
-    std::vector<unsigned char> tail(static_cast<std::size_t>(size - tailOffset));
-    if (source.readAt(tailOffset, tail.data(), tail.size()) != tail.size()) return std::nullopt;
-    const ZipEndRecords records = FindEndRecords(tail, tailOffset);
-    if (records.status == ZipEndRecords::Status::kFound) return records.place;
-    if (records.status != ZipEndRecords::Status::kNeedMore || records.needFrom >= tailOffset ||
-        size - records.needFrom > kZipMaxTailSize) {
-      return std::nullopt;
-    }
-    tailOffset = records.needFrom;
-  }
+  const std::optional<ZipEndRecords> records =
+      LocateEndRecords(size, [&](std::uint64_t from) -> std::optional<std::vector<unsigned char>> {
+        std::vector<unsigned char> tail(static_cast<std::size_t>(size - from));
+        if (source.readAt(from, tail.data(), tail.size()) != tail.size()) return std::nullopt;
+        return tail;
+      });
+  if (!records || records->status != ZipEndRecords::Status::kFound) return std::nullopt;
+  return records->place;
 }
 
 }  // namespace
@@ -77,7 +67,7 @@ std::unique_ptr<ZipReader> ZipReader::Open(std::unique_ptr<ZipSource> source) {
   }
   // Every record is walked once here, so that the count can be trusted and any entry found at once.
   const auto count =
-      static_cast<std::size_t>(std::min(place->count, place->size / kSmallestCentralRecord));
+      static_cast<std::size_t>(std::min(place->count, place->size / kZipCentralRecordSize));
   std::vector<std::uint64_t> records;
   std::vector<Extent> extents;
   records.reserve(count);
@@ -137,7 +127,7 @@ ZipResult ZipReader::openEntry(std::int32_t index, const char* password) {
   closeEntry();
   ZipCentralEntry central;
   if (const ZipResult result = readCentral(index, &central); result != ZR_OK) return result;
-  if (central.method != kMethodStored && central.method != kMethodDeflated) return ZR_FLATE;
+  if (central.method != kZipMethodStored && central.method != kZipMethodDeflated) return ZR_FLATE;
   ZipLocalHeader local;
   if (const ZipResult result = ReadLocalHeader(*source_, central, limitOf(index), &local);
       result != ZR_OK) {
@@ -148,11 +138,11 @@ ZipResult ZipReader::openEntry(std::int32_t index, const char* password) {
   data.compressedSize = central.compressedSize;
   data.uncompressedSize = central.uncompressedSize;
   data.crc = central.crc;
-  data.deflated = central.method == kMethodDeflated;
-  data.encrypted = (central.flags & kFlagEncrypted) != 0;
+  data.deflated = central.method == kZipMethodDeflated;
+  data.encrypted = (central.flags & kZipFlagEncrypted) != 0;
   // With a data descriptor the CRC was not known when the header was encrypted, so the check
   // byte is the high byte of the MS-DOS time instead.
-  data.passwordCheck = static_cast<unsigned char>((central.flags & kFlagDataDescriptor) != 0
+  data.passwordCheck = static_cast<unsigned char>((central.flags & kZipFlagDataDescriptor) != 0
                                                       ? (central.dosDateTime >> 8)
                                                       : (central.crc >> 24));
 
