@@ -62,6 +62,9 @@ struct PackageConnection::Curl {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
   };
   std::unique_ptr<CURL, Cleanup> handle;
+  // What the transfer under way uses, until it is finished.
+  std::unique_ptr<curl_slist, SlistFree> headers;
+  char error[CURL_ERROR_SIZE] = "";
 };
 
 PackageConnection::PackageConnection(std::string url, long lowSpeedTimeSeconds)
@@ -85,6 +88,9 @@ PackageConnection::PackageConnection(std::string url, long lowSpeedTimeSeconds)
   // This is a worker thread: libcurl must not change the process's signal handling under the
   // UI thread.
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // Beside other transfers of a multi handle: one HTTP/2 connection for all where the server
+  // offers it, rather than a connection each.
+  curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
 }
 
 PackageConnection::~PackageConnection() = default;
@@ -127,34 +133,46 @@ std::size_t PackageConnection::OnBody(char* data, std::size_t size, std::size_t 
 
 bool PackageConnection::get(const std::string& range, const std::string& ifRange,
                             const BodySink& sink) {
+  start(range, ifRange, sink);
+  return finish(curl_easy_perform(curl_->handle.get()));
+}
+
+void PackageConnection::start(const std::string& range, const std::string& ifRange,
+                              const BodySink& sink) {
   CURL* curl = curl_->handle.get();
   head_ = ResponseHead{};
   headComplete_ = false;
   sink_ = &sink;
-  std::unique_ptr<curl_slist, SlistFree> headers;
-  if (!ifRange.empty()) {
-    headers.reset(curl_slist_append(nullptr, ("If-Range: " + ifRange).c_str()));
-  }
-  curl_easy_setopt(curl, CURLOPT_RANGE, range.empty() ? nullptr : range.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-  char error[CURL_ERROR_SIZE] = "";
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  range_ = range;
+  curl_->headers.reset(
+      ifRange.empty() ? nullptr : curl_slist_append(nullptr, ("If-Range: " + ifRange).c_str()));
+  curl_->error[0] = '\0';
+  curl_easy_setopt(curl, CURLOPT_RANGE, range_.empty() ? nullptr : range_.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, curl_->headers.get());
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curl_->error);
+}
 
-  const CURLcode result = curl_easy_perform(curl);
-
+bool PackageConnection::finish(int curlResult) {
+  CURL* curl = curl_->handle.get();
+  const auto result = static_cast<CURLcode>(curlResult);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  curl_->headers.reset();
   sink_ = nullptr;
   if (!headComplete_) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head_.status);
   curl_off_t received = 0;
   curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
   receivedBytes_ += static_cast<std::uint64_t>(received);
-  const char* outcome = result == CURLE_OK ? "complete"
-                        : *error != '\0'   ? error
-                                           : curl_easy_strerror(result);
+  const char* outcome = result == CURLE_OK        ? "complete"
+                        : curl_->error[0] != '\0' ? curl_->error
+                                                  : curl_easy_strerror(result);
   platform::Log("GET %s: status %ld, %lld bytes received of %lld announced; %s%s%s",
                 platform::AddressForLog(url_).c_str(), head_.status,
                 static_cast<long long>(received), static_cast<long long>(head_.contentLength),
-                outcome, range.empty() ? "" : "; range bytes=", range.c_str());
+                outcome, range_.empty() ? "" : "; range bytes=", range_.c_str());
   return result == CURLE_OK;
+}
+
+void* PackageConnection::handle() const {
+  return curl_->handle.get();
 }

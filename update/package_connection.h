@@ -1,5 +1,6 @@
 // One HTTP connection to the package server through libcurl: whole or ranged GETs of the package
-// URL, one after another on the same connection, each logged to the support log.
+// URL, one after another on the same connection (or on a multi handle's), each logged to the
+// support log.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,12 @@ class PackageConnection {
   // "-n"), sent with If-Range: ifRange when that is not empty. True when the transfer ran to its
   // end; false when it failed or the sink stopped it. head() then tells what the server said.
   bool get(const std::string& range, const std::string& ifRange, const BodySink& sink);
+  // The same GET run by the caller's libcurl multi handle: start sets it up on handle() (a CURL*),
+  // and finish, once it ended with that CURLcode, logs it and tells whether it ran to its end. The
+  // sink must outlive the transfer.
+  void start(const std::string& range, const std::string& ifRange, const BodySink& sink);
+  bool finish(int curlResult);
+  void* handle() const;
   const ResponseHead& head() const { return head_; }
   // The body bytes of every answer so far, whatever became of them.
   std::uint64_t receivedBytes() const { return receivedBytes_; }
@@ -50,6 +57,7 @@ class PackageConnection {
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
 
   std::string url_;
+  std::string range_;
   std::unique_ptr<Curl> curl_;
   ResponseHead head_;
   bool headComplete_ = false;

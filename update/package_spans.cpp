@@ -65,6 +65,14 @@ bool PackageSpans::append(std::span<const char> bytes) {
   return true;
 }
 
+bool PackageSpans::appendAt(std::uint64_t offset, std::span<const char> bytes) {
+  const bool follows = current_ != parts_.end() &&
+                       current_->first + current_->second.size == offset &&
+                       current_->second.fileOffset + current_->second.size == fileSize_;
+  if (!follows) begin(offset);
+  return append(bytes);
+}
+
 std::optional<std::size_t> PackageSpans::readAt(std::uint64_t offset, void* data,
                                                 std::size_t size) const {
   if (offset >= size_) return 0;

@@ -31,6 +31,10 @@ class PackageSpans {
   // Bytes of the current part so far.
   std::uint64_t partSize() const { return current_ == parts_.end() ? 0 : current_->second.size; }
 
+  // Appends bytes that belong at offset in the package: to the current part where they follow
+  // it, else to a new part. Answers that arrive interleaved so share the file.
+  bool appendAt(std::uint64_t offset, std::span<const char> bytes);
+
   // Forgets every part and empties the file, for a package that comes whole after all.
   bool reset();
   // The pieces of span that no part holds yet, in order.

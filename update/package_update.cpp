@@ -21,6 +21,7 @@
 #include "update/installed_file.h"
 #include "update/package_connection.h"
 #include "update/package_spans.h"
+#include "update/package_transfers.h"
 #include "update/replacement_leftovers.h"
 #include "update/zip_archive.h"
 #include "update/zip_end_records.h"
@@ -33,6 +34,8 @@ constexpr std::uint64_t kJoinGap = 64 * 1024;
 // However scattered the changed entries of a huge package, the requests of each round stay this
 // few.
 constexpr std::size_t kMaxRequests = 256;
+// The most one request asks for.
+constexpr std::uint64_t kPieceSize = 4 * 1024 * 1024;
 // While nothing else reports, the share of the check still moves this often.
 constexpr auto kCheckReportInterval = std::chrono::milliseconds(100);
 
@@ -94,13 +97,16 @@ class PackageUpdate {
                 IUpdateListener& listener)
       : job_(job),
         connection_(job.packageUrl, job.lowSpeedTimeSeconds),
+        transfers_(job.packageUrl, job.lowSpeedTimeSeconds),
         spans_(std::move(spans)),
         progress_(listener) {}
 
   ~PackageUpdate() { stopChecking_.store(true); }
 
   UpdateResult run();
-  std::uint64_t fetchedBytes() const { return connection_.receivedBytes(); }
+  std::uint64_t fetchedBytes() const {
+    return connection_.receivedBytes() + transfers_.receivedBytes();
+  }
 
  private:
   // kOtherPackage: a range, but of a package with other validators than the first answer's.
@@ -152,10 +158,16 @@ class PackageUpdate {
   // the transfer by returning false.
   UpdateResult fetch(const ByteSpan& span, const std::function<bool()>& afterBytes);
   bool sameValidators(const ResponseHead& head) const;
+  // The validator a range is asked for with: the package's end's ETag, or its date where the
+  // ETag is weak or missing.
+  const std::string& ifRange() const {
+    return etag_.empty() || etag_.starts_with("W/") ? lastModified_ : etag_;
+  }
   bool extract(ZipHandle* archive, std::int32_t index);
 
   const UpdateJob& job_;
   PackageConnection connection_;
+  PackageTransfers transfers_;
   std::unique_ptr<PackageSpans> spans_;
   ProgressShare progress_;
   std::string etag_;
@@ -522,9 +534,12 @@ UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
   std::vector<ByteSpan> requests;
   std::uint64_t requestBytes = 0;
   for (const ByteSpan& span : joined) {
-    for (const ByteSpan& piece : spans_->missing(span)) {
-      requests.push_back(piece);
-      requestBytes += piece.end - piece.begin;
+    for (const ByteSpan& missing : spans_->missing(span)) {
+      // Pieces small enough that a large span (a first install) goes over several connections.
+      for (std::uint64_t from = missing.begin; from < missing.end; from += kPieceSize) {
+        requests.push_back({from, std::min(missing.end, from + kPieceSize)});
+      }
+      requestBytes += missing.end - missing.begin;
     }
   }
   platform::Log("update: %zu requests for %llu bytes", requests.size(),
@@ -541,12 +556,73 @@ UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
     }
     return true;
   };
-  for (const ByteSpan& request : requests) {
-    if (!extractUpTo(request.begin)) return UpdateResult::kExtractFailed;
-    const UpdateResult result =
-        fetch(request, [&] { return extractUpTo(request.begin + spans_->partSize()); });
-    if (result != UpdateResult::kDone) return result;
+  if (requests.empty()) {
+    if (!extractUpTo(spans_->size())) return UpdateResult::kExtractFailed;
+    progress_.finish();
+    return UpdateResult::kDone;
   }
+  // Answers arrive in any order, each written to download.zip as it comes; entries are extracted
+  // in the package's order as the bytes before them are all in.
+  std::vector<Answer> answers(requests.size(), Answer::kUnknown);
+  std::vector<std::uint64_t> received(requests.size(), 0);
+  std::size_t first = 0;  // the first request not wholly in
+  const auto arrived = [&] {
+    while (first < requests.size() &&
+           received[first] == requests[first].end - requests[first].begin) {
+      ++first;
+    }
+    return first < requests.size() ? requests[first].begin + received[first] : spans_->size();
+  };
+  bool extracted = true;
+  std::optional<std::size_t> whole;
+  using Next = PackageTransfers::Next;
+  const bool completed =
+      transfers_.run(requests, ifRange(),
+                     [&](std::size_t index, const ResponseHead& head, std::span<const char> bytes) {
+                       const ByteSpan& request = requests[index];
+                       Answer& answer = answers[index];
+                       if (answer == Answer::kUnknown) answer = classifyPart(head, request);
+                       if (answer == Answer::kWhole) {
+                         whole = index;
+                         return receiveWhole(head, bytes) ? Next::kOnlyThis : Next::kStopAll;
+                       }
+                       if (answer != Answer::kRanges) return Next::kStopAll;
+                       if (received[index] + bytes.size() > request.end - request.begin) {
+                         answer = Answer::kRefused;
+                         return Next::kStopAll;
+                       }
+                       if (!spans_->appendAt(request.begin + received[index], bytes))
+                         return Next::kStopAll;
+                       received[index] += bytes.size();
+                       progress_.addFetched(bytes.size());
+                       extracted = extractUpTo(arrived());
+                       return extracted ? Next::kGoOn : Next::kStopAll;
+                     });
+  if (!extracted) return UpdateResult::kExtractFailed;
+  if (whole) {
+    if (!transfers_.completed(*whole)) return UpdateResult::kDownloadFailed;
+    if (spans_->size() == 0) spans_->setSize(spans_->partSize());
+    fallback_ = Fallback::kWholeArrived;
+    return UpdateResult::kDownloadFailed;
+  }
+  for (std::size_t index = 0; index < requests.size(); ++index) {
+    // An answer without a body is judged by its head alone.
+    Answer answer = answers[index];
+    if (answer == Answer::kUnknown && transfers_.head(index).status != 0) {
+      answer = classifyPart(transfers_.head(index), requests[index]);
+    }
+    if (answer == Answer::kOtherPackage) {
+      fallback_ = Fallback::kDownloadWhole;
+      return UpdateResult::kDownloadFailed;
+    }
+    if (answer == Answer::kRanges || answer == Answer::kUnknown) continue;
+    platform::Log("update: the answer to bytes=%llu-%llu does not fit the package (status %ld)",
+                  static_cast<unsigned long long>(requests[index].begin),
+                  static_cast<unsigned long long>(requests[index].end - 1),
+                  transfers_.head(index).status);
+    return UpdateResult::kDownloadFailed;
+  }
+  if (!completed || arrived() != spans_->size()) return UpdateResult::kDownloadFailed;
   if (!extractUpTo(spans_->size())) return UpdateResult::kExtractFailed;
   progress_.finish();
   return UpdateResult::kDone;
@@ -558,19 +634,21 @@ UpdateResult PackageUpdate::fetch(const ByteSpan& span, const std::function<bool
   bool extracted = true;
   const std::string range = std::to_string(span.begin) + "-" + std::to_string(span.end - 1);
   const bool completed =
-      connection_.get(range, etag_.empty() || etag_.starts_with("W/") ? lastModified_ : etag_,
-                      [&](const ResponseHead& head, std::span<const char> bytes) {
-                        if (answer == Answer::kUnknown) answer = classifyPart(head, span);
-                        if (answer == Answer::kWhole) return receiveWhole(head, bytes);
-                        if (answer != Answer::kRanges) return false;
-                        if (spans_->partSize() + bytes.size() > size) {
-                          answer = Answer::kRefused;
-                          return false;
-                        }
-                        if (!spans_->append(bytes)) return false;
-                        progress_.addFetched(bytes.size());
-                        return extracted = afterBytes();
-                      });
+      connection_.get(range, ifRange(), [&](const ResponseHead& head, std::span<const char> bytes) {
+        if (answer == Answer::kUnknown) {
+          answer = classifyPart(head, span);
+          if (answer == Answer::kRanges) spans_->begin(span.begin);
+        }
+        if (answer == Answer::kWhole) return receiveWhole(head, bytes);
+        if (answer != Answer::kRanges) return false;
+        if (spans_->partSize() + bytes.size() > size) {
+          answer = Answer::kRefused;
+          return false;
+        }
+        if (!spans_->append(bytes)) return false;
+        progress_.addFetched(bytes.size());
+        return extracted = afterBytes();
+      });
   if (!extracted) return UpdateResult::kExtractFailed;
   if (answer == Answer::kUnknown) answer = classifyPart(connection_.head(), span);
   switch (answer) {
@@ -605,7 +683,6 @@ PackageUpdate::Answer PackageUpdate::classifyPart(const ResponseHead& head, cons
     return Answer::kOtherPackage;
   }
   if (head.status == 206 && head.range == ContentRange{span.begin, span.end - 1, spans_->size()}) {
-    spans_->begin(span.begin);
     return Answer::kRanges;
   }
   if (head.status == 206 || !IsSuccessStatus(head.status)) return Answer::kRefused;
