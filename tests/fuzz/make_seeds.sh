@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the fuzz target's seed corpus: packages like the tests' fixtures, from Info-ZIP (plain,
-# zip64 with -fz, encrypted, stored), Python's zipfile with force_zip64, and an empty archive.
+# zip64 with -fz, encrypted, stored), Python's zipfile with force_zip64, an empty archive, and a
+# package behind a self-extracting stub (its offsets shifted, or adjusted with zip -A).
 # Usage: tests/fuzz/make_seeds.sh <folder>
 set -euo pipefail
 out=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -16,6 +17,10 @@ chmod 755 client/mqtdr/game.exe
   zip -q -r -fz "$out/zip64.zip" . &&
   zip -q -P password "$out/encrypted.zip" data/text.txt data/stored.bin &&
   zip -q -0 -z "$out/stored-comment.zip" mqtdr/game.exe <<< "PK comment")
+printf 'MZ a stub that would unpack what follows\n%.0s' $(seq 20) > stub
+cat stub "$out/plain.zip" > "$out/stub-shifted.zip"
+cp "$out/stub-shifted.zip" "$out/stub-adjusted.zip"
+zip -q -A "$out/stub-adjusted.zip"
 python3 - "$out" <<'PY'
 import sys, zipfile
 out = sys.argv[1]

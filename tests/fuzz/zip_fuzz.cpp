@@ -15,9 +15,9 @@
 
 namespace {
 
-// Output beyond this per input is not read: a bomb of zeros must not slow the run down.
+// Output beyond this per input is not read: a bomb of zeros must not slow the run down. The
+// entries themselves need no bound: each central record takes bytes of the input.
 constexpr std::size_t kMaxOutput = 1 << 20;
-constexpr std::int32_t kMaxEntries = 256;
 
 class MemorySource final : public ZipSource {
  public:
@@ -39,7 +39,7 @@ class MemorySource final : public ZipSource {
 void ReadEntries(ZipReader& reader) {
   static unsigned char buffer[16384];
   std::size_t output = 0;
-  for (std::int32_t index = 0; index < std::min(reader.count(), kMaxEntries); ++index) {
+  for (std::int32_t index = 0; index < reader.count(); ++index) {
     ZipEntryHeader header;
     if (reader.readHeader(index, &header) != ZR_OK) continue;
     IsContainedName(CleanEntryName(
@@ -61,15 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           ZipReader::Open(std::make_unique<MemorySource>(data, size))) {
     ReadEntries(*reader);
   }
-  // The layer's own records, as the update reads them before any entry has arrived.
+  // The layer's own walk of the directory: the ranged update's, before any entry has arrived, and
+  // the whole download's. Where both read an entry they must agree on it.
   if (ZipHandle* handle = ZipArchive::open(std::make_unique<MemorySource>(data, size), nullptr)) {
-    ZipEntryInfo info;
-    ZipArchive::entryInfo(handle, -1, &info);
-    for (std::int32_t index = 0; index < std::min(info.index, kMaxEntries); ++index) {
+    ZipEntryInfo count;
+    if (ZipArchive::entryInfo(handle, -1, &count) != ZR_OK) __builtin_trap();
+    for (std::int32_t index = 0; index < count.index; ++index) {
       ZipDirectoryEntry entry;
-      ZipArchive::directoryEntry(handle, index, &entry);
-      ZipArchive::entryInfo(handle, index, &info);
+      ZipEntryInfo info;
+      const bool listed = ZipArchive::directoryEntry(handle, index, &entry) == ZR_OK;
+      if (ZipArchive::entryInfo(handle, index, &info) == ZR_OK) {
+        if (!listed || info.name != entry.name ||
+            ((info.attributes & kZipAttrDirectory) != 0) != entry.directory ||
+            info.uncompressedSize != static_cast<std::int64_t>(entry.uncompressedSize)) {
+          __builtin_trap();
+        }
+      }
     }
+    if (ZipArchive::entryInfo(handle, count.index, &count) != ZR_ARGS) __builtin_trap();
     ZipArchive::close(handle);
   }
   return 0;
