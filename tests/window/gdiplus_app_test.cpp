@@ -8,7 +8,6 @@
 #include "platform/headless/headless_backend.h"
 #include "ui/gdiplus_component_root.h"
 #include "ui/gdiplus_progress_bar.h"
-#include "window/launcher_texts.h"
 
 namespace {
 
@@ -154,16 +153,21 @@ TEST(GdiPlusApp, ProgressReportsShowAsBarAndLabel) {
   struct Case {
     double fraction;
     int percent;
+    const char* label;
   };
-  // 0.29 x 100 lies just below 29 in double arithmetic.
-  const Case cases[] = {{0.4237, 42}, {0.29, 28}, {1.0, 100}, {0.0, 0}};
+  // 0.29 x 100 lies just below 29 in double arithmetic; 0.999 is not yet done.
+  const Case cases[] = {{0.0, 0, "资源更新中(0%)"},
+                        {0.4237, 42, "资源更新中(42%)"},
+                        {0.29, 28, "资源更新中(28%)"},
+                        {0.999, 99, "资源更新中(99%)"},
+                        {1.0, 100, "资源更新中(100%)"}};
   for (const Case& c : cases) {
     HeadlessApp h;
     ASSERT_TRUE(h.app.Create(1340, 800, ""));
     h.app.SetProgress(c.fraction);
     h.app.ApplyPendingProgress();
     EXPECT_EQ(h.app.GetProgressBar()->GetValue(), c.percent) << c.fraction;
-    EXPECT_EQ(h.app.GetStatusText()->GetText(), ProgressText(c.percent));
+    EXPECT_EQ(h.app.GetStatusText()->GetText(), c.label) << c.fraction;
   }
 }
 
