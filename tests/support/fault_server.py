@@ -6,14 +6,21 @@ connections, and serves until it is killed. Each connection gets one response, t
 
   /status/404            404 with an HTML body
   /redirect              302 to /moved, with an HTML body
-  /stall                 200 with a Content-Length, then silence until the client goes away
-                         (or 30 seconds have passed)
+  /stall                 200 with a Content-Length, then silence until the client goes away; after
+                         30 seconds the rest of the body, so that a client without a time limit
+                         sees a whole answer (that is no zip) instead of a failure
   /short                 200 with a Content-Length, half of the body, then a normal close
   /reset                 200 with a Content-Length, part of the body, then a connection reset
   /files/<name>          the file <name> under --root, with these optional query parameters:
       rate=<bytes/s>     send no faster than this
       chunk=<bytes>      bytes per write (default 16384); with rate, a pause after each write
       nolength=1         no Content-Length: the body ends when the connection closes
+      held=<bytes>       of the bodies of all answers to this path and query together, no more
+                         than this many bytes, or than the test allows through the --allowance
+                         file (a decimal count of bytes), whichever is more; the rest waits until
+                         the test allows it or the client goes away
+      trickle=1          while held, one byte each 250 ms, so that a client's stall limit stays
+                         quiet
   /ranged/<name>         the file <name> under --root, honouring one byte range ("a-b", "a-" or
                          "-n") as 206, and If-Range by the HTTP rules: a range only when the
                          validator sent matches (an entity tag by strong comparison, a date
@@ -32,6 +39,8 @@ connections, and serves until it is killed. Each connection gets one response, t
       fault=whole        200 with the whole file
       fault=status       500
       fault=etag         ETag "v2", If-Range ignored (a server that does not honour it)
+
+held and trickle hold the body of /ranged/ answers likewise.
 
 With --log, each request to /ranged/ appends a line to that file before its answer is sent: the
 path and query, the Range and If-Range headers ("-" when absent) and the status, separated by tabs.
@@ -52,6 +61,7 @@ import urllib.parse
 
 FAULT_LENGTH = 1_000_000
 STALL_SECONDS = 30
+TRICKLE_SECONDS = 0.25
 # Two moments as Last-Modified gives them, for the origins of validators=alternate.
 MODIFIED = ("Wed, 01 May 2024 12:00:00 GMT", "Thu, 02 May 2024 08:30:00 GMT")
 
@@ -95,7 +105,8 @@ class Handler(socketserver.StreamRequestHandler):
                       content_type="text/html", extra=["Location: /moved"])
         elif path == "/stall":
             self.head(200, "OK", FAULT_LENGTH)
-            self.wait_for_client_close()
+            if not self.client_left(STALL_SECONDS):
+                self.wfile.write(b"s" * FAULT_LENGTH)
         elif path == "/short":
             self.head(200, "OK", FAULT_LENGTH)
             self.wfile.write(b"s" * (FAULT_LENGTH // 2))
@@ -108,9 +119,9 @@ class Handler(socketserver.StreamRequestHandler):
                                        struct.pack("ii", 1, 0))
             self.connection.close()
         elif path.startswith("/files/"):
-            self.send_file(path[len("/files/"):], query)
+            self.send_file(path[len("/files/"):], query, parts[1])
         elif path.startswith("/ranged/"):
-            self.send_range(path[len("/ranged/"):], query, request_line.split()[1], headers)
+            self.send_range(path[len("/ranged/"):], query, parts[1], headers)
         else:
             self.send(404, "Not Found", b"unknown path", content_type="text/plain")
 
@@ -153,7 +164,8 @@ class Handler(socketserver.StreamRequestHandler):
             self.send(500, "Internal Server Error", body, content_type="text/plain")
             return
         self.head(status, "Partial Content" if status == 206 else "OK", len(body), extra=extra)
-        self.wfile.write(body[:len(body) // 2] if fault == "short" and status == 206 else body)
+        self.send_body(target, body[:len(body) // 2] if fault == "short" and status == 206 else body,
+                       query)
 
     @staticmethod
     def range_answer(data, query, fault, number, headers):
@@ -182,28 +194,59 @@ class Handler(socketserver.StreamRequestHandler):
             extra.append(f"Content-Range: bytes {shown}-{last}/{size}")
         return 206, extra, data[first:last + 1]
 
-    def send_file(self, name, query):
+    def send_file(self, name, query, target):
         file_path = self.file_path(name)
         if file_path is None:
             return
+        with open(file_path, "rb") as source:
+            data = source.read()
+        self.head(200, "OK", None if query.get("nolength") == "1" else len(data))
+        self.send_body(target, data, query)
+
+    def client_left(self, seconds):
+        """Waits up to `seconds` for the client to close its end; whether it did."""
+        deadline = time.monotonic() + seconds
+        while (left := deadline - time.monotonic()) > 0:
+            readable, _, _ = select.select([self.connection], [], [], left)
+            if readable and not self.connection.recv(4096):
+                return True
+        return False
+
+    def allowance(self, held):
+        try:
+            with open(self.server.allowance, encoding="ascii") as allowed:
+                return max(held, int(allowed.read() or 0))
+        except (OSError, TypeError, ValueError):
+            return held
+
+    def send_body(self, target, body, query):
+        """Writes the body in chunks, as rate, chunk, held and trickle say."""
         rate = float(query.get("rate", 0))
         chunk = int(query.get("chunk", 16384))
-        size = os.path.getsize(file_path)
-        self.head(200, "OK", None if query.get("nolength") == "1" else size)
-        with open(file_path, "rb") as source:
-            while data := source.read(chunk):
-                self.wfile.write(data)
-                self.wfile.flush()
-                if rate > 0:
-                    time.sleep(len(data) / rate)
-
-    def wait_for_client_close(self):
-        # Gives up after a while, so that a client without a time limit fails instead of hanging.
-        deadline = time.monotonic() + STALL_SECONDS
-        while time.monotonic() < deadline:
-            readable, _, _ = select.select([self.connection], [], [], 1.0)
-            if readable and not self.connection.recv(4096):
-                return
+        held = int(query["held"]) if "held" in query else None
+        trickle = query.get("trickle") == "1"
+        at = 0
+        next_trickle = time.monotonic() + TRICKLE_SECONDS
+        while at < len(body):
+            size = chunk
+            if held is not None:
+                with self.server.lock:
+                    room = self.allowance(held) - self.server.sent[target]
+                if room <= 0:
+                    if self.client_left(0.01):
+                        return
+                    if not trickle or time.monotonic() < next_trickle:
+                        continue
+                    room = 1
+                size = min(size, room)
+            self.wfile.write(body[at:at + size])
+            self.wfile.flush()
+            at += size
+            next_trickle = time.monotonic() + TRICKLE_SECONDS
+            with self.server.lock:
+                self.server.sent[target] += size
+            if rate > 0:
+                time.sleep(size / rate)
 
 
 class Server(socketserver.ThreadingTCPServer):
@@ -219,10 +262,13 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--log")
+    parser.add_argument("--allowance")
     args = parser.parse_args()
     with Server(("127.0.0.1", 0), Handler) as server:
         server.root = args.root
         server.log = args.log
+        server.allowance = args.allowance
+        server.sent = collections.Counter()
         server.requests = collections.Counter()
         server.lock = threading.Lock()
         print(f"PORT {server.server_address[1]}", flush=True)

@@ -10,7 +10,8 @@ namespace testing_support {
 FaultServer::FaultServer(const std::filesystem::path& root)
     : process_(std::make_unique<ServerProcess>(std::vector<std::string>{
           "python3", LAUNCHER_SOURCE_DIR "/tests/support/fault_server.py", "--root",
-          std::filesystem::absolute(root).string(), "--log", (logDir_ / "ranged.log").string()})) {
+          std::filesystem::absolute(root).string(), "--log", (stateDir_ / "ranged.log").string(),
+          "--allowance", (stateDir_ / "allowance").string()})) {
   const std::optional<std::string> line = process_->ReadLine(std::chrono::seconds(20));
   if (!line || line->rfind("PORT ", 0) != 0) {
     throw std::runtime_error("fault server did not start");
@@ -22,9 +23,15 @@ std::string FaultServer::Url(const std::string& pathAndQuery) const {
   return "http://127.0.0.1:" + std::to_string(port_) + "/" + pathAndQuery;
 }
 
+void FaultServer::Allow(std::uint64_t bytes) const {
+  // Renamed into place, so that the server never reads half a number.
+  WriteFile(stateDir_ / "allowance.new", std::to_string(bytes));
+  std::filesystem::rename(stateDir_ / "allowance.new", stateDir_ / "allowance");
+}
+
 std::vector<FaultServer::RangeRequest> FaultServer::RangeRequests() const {
   std::vector<RangeRequest> requests;
-  std::ifstream log(logDir_ / "ranged.log");
+  std::ifstream log(stateDir_ / "ranged.log");
   for (std::string line; std::getline(log, line);) {
     std::istringstream fields(line);
     RangeRequest request;

@@ -5,10 +5,13 @@
 //   stall           a Content-Length, then silence until the client goes away (30 s at most)
 //   short           a Content-Length, then half the body and a normal close
 //   reset           a Content-Length, then part of the body and a connection reset
-//   files/<name>    a file under root; query rate=<bytes/s>, chunk=<bytes per write>, nolength=1
+//   files/<name>    a file under root; query rate=<bytes/s>, chunk=<bytes per write>, nolength=1,
+//                   held=<bytes> (no more of the body until Allow lets more through), trickle=1
+//                   (while held, a byte each 250 ms)
 //   ranged/<name>   a file under root with byte ranges and If-Range; query
-//                   validators=strong|weak|date|alternate, and fault=range|norange|short|whole|
-//                   status|etag from request number after=<n> on (see fault_server.py)
+//                   validators=strong|weak|date|alternate, held and trickle as above, and
+//                   fault=range|norange|short|whole|status|etag from request number after=<n> on
+//                   (see fault_server.py)
 #pragma once
 
 #include <cstdint>
@@ -38,11 +41,13 @@ class FaultServer {
   std::uint16_t port() const { return port_; }
   // The URL of a path and query, given without a leading slash.
   std::string Url(const std::string& pathAndQuery) const;
+  // Lets held bodies through up to this many bytes (of all answers to one path and query).
+  void Allow(std::uint64_t bytes) const;
   // The requests to ranged/ answered so far, in the order their answers began.
   std::vector<RangeRequest> RangeRequests() const;
 
  private:
-  TempDir logDir_;
+  TempDir stateDir_;
   std::unique_ptr<ServerProcess> process_;
   std::uint16_t port_ = 0;
 };

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/http_fault_server.h"
+#include "tests/support/launcher_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/update/update_fixture.h"
@@ -142,13 +142,17 @@ TEST_F(PackageUpdateTest, KilledUpdateContinuesWhereItStopped) {
     ForgetVersion();
     Serve(replaced ? "release1.zip" : "release2.zip");
     const std::uint64_t packageSize = fs::file_size(servedDir_ / "client.zip");
-    NginxServer slow(servedDir_, {.port = 0, .rateLimit = "1m", .ranges = true});
-    auto launcher = StartLauncher(slow.Url("client.zip"));
-    for (int i = 0; i < 1000; ++i) {
-      std::error_code error;
-      if (fs::file_size(packagePath_, error) > packageSize / 2 && !error) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Ranges up to 3/5 of the package, then a byte now and then: past half way, still fetching.
+    FaultServer held(servedDir_);
+    auto launcher = StartLauncher(
+        held.Url("ranged/client.zip?trickle=1&held=" + std::to_string(packageSize * 3 / 5)));
+    ASSERT_TRUE(testing_support::WaitUntil(
+        [&] {
+          std::error_code error;
+          return fs::file_size(packagePath_, error) > packageSize / 2 && !error;
+        },
+        std::chrono::seconds(60)))
+        << replaced;
     ASSERT_TRUE(launcher->Running());
     launcher->Kill();
     EXPECT_EQ(RecordedVersion(), kOldVersion);

@@ -98,7 +98,10 @@ class RecordingListener final : public IUpdateListener {
  public:
   explicit RecordingListener(fs::path configPath) : configPath_(std::move(configPath)) {}
 
-  void OnProgress(double fraction) override { fractions.push_back(fraction); }
+  void OnProgress(double fraction) override {
+    fractions.push_back(fraction);
+    if (onProgress) onProgress(fraction);
+  }
   void OnFinished() override {
     ++finished;
     versionAtFinish = RecordedVersion(configPath_);
@@ -109,6 +112,8 @@ class RecordingListener final : public IUpdateListener {
     return platform::ReadIniString(configPath.string(), "Launcher", "DownloadedVersion", "0");
   }
 
+  // Called after each report is recorded, on the thread that reports.
+  std::function<void(double)> onProgress;
   std::vector<double> fractions;
   int finished = 0;
   std::string versionAtFinish;
@@ -129,8 +134,10 @@ class UpdateWorkerTest : public testing::Test {
     return {url, launcherDir_.string(), configPath_.string(), kNewVersion, 1};
   }
 
-  RecordingListener Run(const std::string& url) {
+  RecordingListener Run(const std::string& url,
+                        const std::function<void(double)>& onProgress = nullptr) {
     RecordingListener listener(configPath_);
+    listener.onProgress = onProgress;
     RunUpdateWorker(Job(url), listener);
     return listener;
   }

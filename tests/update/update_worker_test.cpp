@@ -13,13 +13,13 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/ini_file.h"
 #include "tests/support/http_fault_server.h"
 #include "tests/support/http_server_process.h"
+#include "tests/support/launcher_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_support_log.h"
@@ -33,6 +33,7 @@ using testing_support::FaultServer;
 using testing_support::NginxServer;
 using testing_support::ReadFile;
 using testing_support::ServerProcess;
+using testing_support::WaitUntil;
 using testing_support::WriteFile;
 using update_fixture::FileView;
 using update_fixture::kNewVersion;
@@ -140,13 +141,20 @@ TEST_F(UpdateWorkerTest, PackageFileThatCannotBeCreatedFails) {
   EXPECT_EQ(RecordedVersion(), kOldVersion);
 }
 
-// A trickled package reports its progress in steps and still arrives whole.
+// A package that arrives in chunks reports its progress in steps and still arrives whole. The
+// server lets each chunk go only once the one before has been reported, whatever the pace.
 TEST_F(UpdateWorkerTest, SlowPackageReportsProgressInSteps) {
   const std::string content = Noise(64 * 1024);
   WritePackage(servedDir_ / "client.zip", {{"slow.bin", content}});
+  const std::uint64_t size = fs::file_size(servedDir_ / "client.zip");
   FaultServer server(servedDir_);
+  constexpr std::uint64_t kChunk = 8192;
+  std::uint64_t allowed = kChunk;
 
-  const RecordingListener result = Run(server.Url("files/client.zip?rate=400000&chunk=8192"));
+  const RecordingListener result =
+      Run(server.Url("files/client.zip?chunk=8192&held=8192"), [&](double fraction) {
+        if (fraction > 0.0) server.Allow(allowed += kChunk);
+      });
 
   EXPECT_EQ(result.failures, std::vector<std::string>{});
   EXPECT_EQ(result.finished, 1);
@@ -155,7 +163,8 @@ TEST_F(UpdateWorkerTest, SlowPackageReportsProgressInSteps) {
   for (double fraction : result.fractions) {
     if (fraction > 0.0 && fraction < 1.0) between.push_back(fraction);
   }
-  EXPECT_GE(between.size(), 4u);
+  // Every chunk but the last was reported before the next one came.
+  EXPECT_GE(between.size(), (size + kChunk - 1) / kChunk - 1);
   EXPECT_TRUE(std::is_sorted(result.fractions.begin(), result.fractions.end()));
   ASSERT_FALSE(result.fractions.empty());
   EXPECT_EQ(result.fractions.back(), 1.0);
@@ -165,7 +174,11 @@ TEST_F(UpdateWorkerTest, ProgressIsBytesSoFarOverTotal) {
   WriteFile(servedDir_ / "half.bin", std::string(1024, 'h'));
   FaultServer server(servedDir_);
 
-  const RecordingListener result = Run(server.Url("files/half.bin?rate=2048&chunk=512"));
+  // The second half comes only once the first has been reported.
+  const RecordingListener result =
+      Run(server.Url("files/half.bin?chunk=512&held=512"), [&](double fraction) {
+        if (fraction > 0.0) server.Allow(1024);
+      });
 
   EXPECT_NE(std::find(result.fractions.begin(), result.fractions.end(), 0.5),
             result.fractions.end());
@@ -203,7 +216,6 @@ TEST_P(UpdateWorkerFaultTest, FailsWithItsTextAndKeepsTheVersion) {
           ? server.Url(fault.path)
           : "http://127.0.0.1:" + std::to_string(testing_support::FreeLocalPort()) + "/client.zip";
 
-  const auto start = std::chrono::steady_clock::now();
   const RecordingListener result = Run(url);
 
   EXPECT_EQ(result.failures, std::vector<std::string>{fault.text});
@@ -213,8 +225,6 @@ TEST_P(UpdateWorkerFaultTest, FailsWithItsTextAndKeepsTheVersion) {
     EXPECT_EQ(ReadFile(packagePath_), fault.storedBody);
   }
   for (double fraction : result.fractions) EXPECT_TRUE(fraction >= 0.0 && fraction <= 1.0);
-  // Nothing keeps the worker waiting: a stalled transfer ends after the low-speed time (1 s here).
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"Redirect", "redirect", "下载失败,请稍后重试", ""},
         FaultCase{"NotAZip", "files/not-a-zip.txt", "解压失败，请重启电脑再试", "plain text"},
         FaultCase{"Refused", nullptr, "下载失败,请稍后重试", nullptr},
+        // A stalled transfer ends after the low-speed time (1 s here); a worker that waited on
+        // would get the whole body at last, and fail to extract it.
         FaultCase{"Stall", "stall", "下载失败,请稍后重试", nullptr},
         FaultCase{"CutShort", "short", "下载失败,请稍后重试", nullptr},
         FaultCase{"Reset", "reset", "下载失败,请稍后重试", nullptr}),
@@ -264,13 +276,17 @@ TEST_F(UpdateWorkerProcessTest, FailureShowsItsTextThenExitsWithZero) {
 TEST_F(UpdateWorkerProcessTest, KilledMidDownloadLeavesTheNextRunToDownloadAgain) {
   const std::string content = Noise(2 << 20);
   WritePackage(servedDir_ / "client.zip", {{"big.bin", content}});
-  FaultServer slow(servedDir_);
-  auto launcher = StartLauncher(slow.Url("files/client.zip?rate=200000"));
-  for (int i = 0; i < 1000 && !fs::exists(packagePath_); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(fs::exists(packagePath_));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  FaultServer held(servedDir_);
+  // Half the package, then a byte now and then: the download is under way until the kill.
+  constexpr std::uint64_t kHeld = 1 << 20;
+  auto launcher =
+      StartLauncher(held.Url("files/client.zip?held=" + std::to_string(kHeld) + "&trickle=1"));
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::error_code error;
+        return fs::file_size(packagePath_, error) >= kHeld && !error;
+      },
+      std::chrono::seconds(60)));
   ASSERT_TRUE(launcher->Running());
   launcher->Kill();
 
