@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -23,6 +24,10 @@ std::string Configuration(const std::filesystem::path& prefix, const std::filesy
   conf += "events { worker_connections 64; }\n";
   conf += "http {\n";
   conf += "  access_log " + in("access.log") + ";\n";
+  conf +=
+      "  log_format ranges escape=none "
+      "\"$status\\t$http_range\\t$http_if_range\\t$sent_http_etag\";\n";
+  conf += "  access_log " + in("ranges.log") + " ranges;\n";
   for (const std::string kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
     conf += "  " + kind + "_temp_path " + in(kind) + ";\n";
   }
@@ -68,6 +73,23 @@ std::uint64_t NginxServer::SentBytes() const {
     if (std::regex_search(line, match, kStatusAndBytes)) sent += std::stoull(match[2]);
   }
   return sent;
+}
+
+std::vector<NginxServer::Request> NginxServer::Requests() const {
+  std::vector<Request> requests;
+  std::ifstream log(prefix_ / "ranges.log");
+  for (std::string line; std::getline(log, line);) {
+    std::istringstream fields(line);
+    Request request;
+    std::string status;
+    std::getline(fields, status, '\t');
+    std::getline(fields, request.range, '\t');
+    std::getline(fields, request.ifRange, '\t');
+    std::getline(fields, request.etag);
+    request.status = std::stoi(status);
+    requests.push_back(request);
+  }
+  return requests;
 }
 
 std::string NginxServer::Url(const std::string& path) const {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/http_server_process.h"
 #include "tests/support/temp_dir.h"
@@ -34,6 +35,14 @@ class NginxServer {
   std::filesystem::path AccessLog() const { return prefix_ / "access.log"; }
   // The body bytes sent so far over every request, from the access log.
   std::uint64_t SentBytes() const;
+  // One request as nginx logged it, in the order answered; a header that was not sent is empty.
+  struct Request {
+    int status = 0;
+    std::string range;
+    std::string ifRange;
+    std::string etag;  // what nginx answered
+  };
+  std::vector<Request> Requests() const;
 
  private:
   TempDir prefix_;

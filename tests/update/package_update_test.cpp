@@ -240,6 +240,65 @@ INSTANTIATE_TEST_SUITE_P(
                                "解压失败，请重启电脑再试"}),
     [](const testing::TestParamInfo<RangeFault>& info) { return std::string(info.param.name); });
 
+// Each range after the package's end is asked for with If-Range and the validator the end came
+// with, whichever kind the server gives: a weak ETag never matches, so the date stands in for it.
+// The server honours If-Range as HTTP says, so a mismatch would bring the whole package instead.
+struct IfRangeCase {
+  const char* name;
+  const char* validators;  // the fault server's kind; null: nginx, with its strong ETag
+  const char* ifRange;     // null: the ETag of nginx's first answer
+};
+
+class PackageUpdateIfRangeTest : public PackageUpdateTest,
+                                 public testing::WithParamInterface<IfRangeCase> {};
+
+TEST_P(PackageUpdateIfRangeTest, RangesCarryTheValidatorOfThePackagesEnd) {
+  const IfRangeCase& row = GetParam();
+  struct Request {
+    std::string range;
+    std::string ifRange;
+    int status;
+  };
+  std::vector<Request> requests;
+  std::string expected = row.ifRange != nullptr ? row.ifRange : "";
+  if (row.validators == nullptr) {
+    NginxServer nginx(servedDir_);
+    EXPECT_EQ(Run(nginx.Url("release1.zip")).failures, std::vector<std::string>{});
+    for (const NginxServer::Request& request : nginx.Requests()) {
+      requests.push_back({request.range, request.ifRange, request.status});
+    }
+    ASSERT_FALSE(nginx.Requests().empty());
+    expected = nginx.Requests().front().etag;
+    EXPECT_TRUE(expected.starts_with('"')) << expected;
+  } else {
+    FaultServer server(servedDir_);
+    EXPECT_EQ(
+        Run(server.Url("ranged/release1.zip?validators=" + std::string(row.validators))).failures,
+        std::vector<std::string>{});
+    for (const FaultServer::RangeRequest& request : server.RangeRequests()) {
+      requests.push_back({request.range, request.ifRange, request.status});
+    }
+  }
+  EXPECT_EQ(ExtractedTree(), Installed("release1.zip"));
+  EXPECT_EQ(RecordedVersion(), kNewVersion);
+
+  // The end first, with nothing to compare yet; then the entries.
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests.front().status, 206);
+  for (std::size_t i = 1; i < requests.size(); ++i) {
+    EXPECT_TRUE(requests[i].range.starts_with("bytes=")) << i;
+    EXPECT_EQ(requests[i].ifRange, expected) << i;
+    EXPECT_EQ(requests[i].status, 206) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Validators, PackageUpdateIfRangeTest,
+    testing::Values(IfRangeCase{"StrongETag", nullptr, nullptr},
+                    IfRangeCase{"WeakETag", "weak", "Wed, 01 May 2024 12:00:00 GMT"},
+                    IfRangeCase{"LastModifiedOnly", "date", "Wed, 01 May 2024 12:00:00 GMT"}),
+    [](const testing::TestParamInfo<IfRangeCase>& info) { return std::string(info.param.name); });
+
 TEST(JoinSpansTest, JoinsSmallGapsAndBoundsTheRequests) {
   const std::vector<ByteSpan> near = {{0, 10}, {20, 30}, {1000, 1010}};
   EXPECT_EQ(JoinSpans(near, 10, 100), (std::vector<ByteSpan>{{0, 30}, {1000, 1010}}));
