@@ -1,22 +1,20 @@
 // The whole launcher, from a download folder to the game, against nginx and real WebKitGTK.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <thread>
 #include <tuple>
 
-#include "platform/graphics.h"
 #include "platform/ini_file.h"
 #include "platform/js_string.h"
-#include "res/image_loader.h"
 #include "res/resources.h"
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/launcher_site.h"
 #include "tests/e2e/screen_pixels.h"
 #include "tests/support/argv_dump_report.h"
+#include "tests/support/http_server_process.h"
 #include "tests/support/launcher_process.h"
 #include "webview/sign_in_error_page.h"
 
@@ -36,8 +34,12 @@ std::vector<std::string> GameArguments(const std::filesystem::path& report) {
   return {dump->argv.begin() + 1, dump->argv.end()};
 }
 
-bool Running(pid_t pid) {
-  return kill(pid, 0) == 0;
+// Whether a process that is not this test's child has ended: gone, or a zombie that its parent
+// has not reaped yet.
+bool Ended(pid_t pid) {
+  const std::string stat = testing_support::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name = stat.rfind(')');
+  return name == std::string::npos || stat.substr(name + 2, 1) == "Z";
 }
 
 // The compiled-in sign-in address without its query, as the log keeps it.
@@ -81,7 +83,16 @@ class LauncherFlow : public ::testing::Test {
   }
   bool PageShown(const Window& w) { return LauncherSite::PageShown(w.geometry); }
   void SignIn(const Window& w) {
+    signedIn_ = true;
     ASSERT_TRUE(LauncherSite::SignIn(w.geometry)) << "the page never showed";
+  }
+  void TearDown() override {
+    if (signedIn_) home.ExpectLogsKeepOut(secrets_);
+  }
+  // Whether the download has the package's bytes that the site lets through before the test does.
+  bool HeldPartArrived(std::size_t heldBytes) const {
+    std::error_code ec;
+    return std::filesystem::file_size(home.installDir() / "download.zip", ec) >= heldBytes && !ec;
   }
   // Pixels of the bar's fill: the fill is bright, the track dark.
   int BarFill(const Window& w) {
@@ -93,6 +104,11 @@ class LauncherFlow : public ::testing::Test {
   }
 
   LauncherHome home;
+  // Parts of the sign-in results the pages hand over.
+  std::vector<std::string> secrets_ = {"ticket-42"};
+
+ private:
+  bool signedIn_ = false;
 };
 
 TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsTheGame) {
@@ -136,10 +152,10 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
   EXPECT_EQ(game->workingFolder, (home.home() / "Downloads").string());
   EXPECT_EQ(game->argv.front(), (home.installDir() / "mqtdr/game.exe").string());
   EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"player", "ticket-42"}));
-  EXPECT_TRUE(WaitUntil([&] { return !Running(copy); }, 10s)) << "the launcher did not end";
+  EXPECT_TRUE(WaitUntil([&] { return Ended(copy); }, 10s)) << "the launcher did not end";
 
   // Both launchers told the support log what they did; the sign-in result is a credential and
-  // only its size is there.
+  // only its size is there (the end of each test checks that the result itself is not).
   const std::string log = testing_support::ReadFile(home.installDir() / "launcher.log");
   for (const std::string& expected :
        {"relocation: copied to " + installed.string() + "; starting it succeeded",
@@ -152,7 +168,6 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
             (home.home() / "Downloads").string() + ": the launcher ends\n"}) {
     EXPECT_NE(log.find(expected), std::string::npos) << expected << "\nin:\n" << log;
   }
-  EXPECT_EQ(log.find("ticket-42"), std::string::npos) << log;
   // What the page stored stays with the launcher, not in folders named after the executable.
   EXPECT_TRUE(std::filesystem::is_directory(home.installDir() / "web/data"));
   EXPECT_FALSE(std::filesystem::exists(home.dataHome() / "Launcher"));
@@ -160,21 +175,17 @@ TEST_F(LauncherFlow, FirstRunFromADownloadFolderInstallsUpdatesSignsInAndStartsT
 }
 
 TEST_F(LauncherFlow, SigningInDuringTheDownloadUncoversTheProgressAndStartsTheGameAfterwards) {
+  constexpr std::size_t kPackageBytes = 8 << 20;
   LauncherSite::Options options;
-  options.paddingBytes = 8 << 20;
-  options.rateLimit = "800k";
+  options.paddingBytes = kPackageBytes;
+  options.heldBytes = 1 << 20;
   LauncherSite site(options);
   const auto launcher = home.PlaceLauncher(home.installDir());
   ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
   const Window w = WaitForLauncherWindow(process.pid());
   // While the page shows, the progress it covers is repainted below it and stays hidden.
   ASSERT_TRUE(WaitUntil([&] { return PageShown(w); }, 30s));
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        std::error_code ec;
-        return std::filesystem::file_size(home.installDir() / "download.zip", ec) > (1u << 20);
-      },
-      20s));
+  ASSERT_TRUE(WaitUntil([&] { return HeldPartArrived(*options.heldBytes); }, 30s));
   std::this_thread::sleep_for(200ms);
   for (int x : {0, 231, 461}) {
     EXPECT_EQ(e2e::ScreenPixel(w.geometry.x + 643 + x, w.geometry.y + 409),
@@ -189,10 +200,12 @@ TEST_F(LauncherFlow, SigningInDuringTheDownloadUncoversTheProgressAndStartsTheGa
   // The bar shows and advances while the package arrives.
   int before = 0;
   ASSERT_TRUE(WaitUntil([&] { return (before = BarFill(w)) > 0; }, 10s));
+  site.Allow(kPackageBytes / 2);
   int after = before;
   EXPECT_TRUE(WaitUntil([&] { return (after = BarFill(w)) > before; }, 15s))
       << before << " -> " << after;
   EXPECT_FALSE(std::filesystem::exists(gameDump()));
+  site.Allow(2 * kPackageBytes);
 
   EXPECT_EQ(process.WaitExit(60s), 0) << process.Stderr();
   EXPECT_EQ(GameArguments(gameDump()), (std::vector<std::string>{"player", "ticket-42"}));
@@ -202,15 +215,17 @@ TEST_F(LauncherFlow, AnEmptySignInDuringTheDownloadStartsNoGameAndTheWindowStays
   LauncherSite::Options options;
   options.appLoginArguments = "";
   options.paddingBytes = 4 << 20;
-  options.rateLimit = "600k";
+  options.heldBytes = 1 << 20;
   LauncherSite site(options);
   const auto launcher = home.PlaceLauncher(home.installDir());
   ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
   const Window w = WaitForLauncherWindow(process.pid());
+  ASSERT_TRUE(WaitUntil([&] { return HeldPartArrived(*options.heldBytes); }, 30s));
   SignIn(w);
   ASSERT_TRUE(WaitUntil([&] { return !PageShown(w); }, 10s));
   ASSERT_TRUE(std::filesystem::exists(home.installDir() / "download.zip"))
       << "the sign-in must come while the package is still downloading";
+  site.Allow(8 << 20);
   ASSERT_TRUE(WaitUntil(
       [&] {
         return !platform::ReadIniString((home.installDir() / "config.ini").string(), "Launcher",
@@ -235,10 +250,7 @@ TEST_F(LauncherFlow, AnUnreachablePackageServerShowsItsBoxCentredOnThePaintedWin
   const Window w = WaitForLauncherWindow(process.pid());
 
   // Behind the box, the launcher's own picture: it was painted before the box came.
-  platform::Graphics expected(1340, 800);
-  expected.DrawImage(*LoadResourceImage(132, "PNG"), {0, 0, 1340, 800}, {0, 0, 1340, 800});
-  EXPECT_EQ(e2e::ScreenPixel(w.geometry.x + 200, w.geometry.y + 150),
-            expected.PixelAt(200, 150) & 0xFFFFFF);
+  EXPECT_EQ(e2e::ArtworkDifference(w.geometry.x, w.geometry.y), "");
   // The box belongs to the launcher window and sits on its centre.
   const std::string transient =
       testing_support::RunCommand({"xprop", "-id", *box, "WM_TRANSIENT_FOR"});
@@ -378,7 +390,11 @@ TEST_F(LauncherFlow, MinimiseKeepsTheLauncherAndCloseEndsIt) {
   const auto launcher = home.PlaceLauncher(home.installDir());
   ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
   const Window w = WaitForLauncherWindow(process.pid());
+  // No window manager runs under Xvfb to carry the request out: the request itself is what shows.
+  testing_support::ServerProcess iconifyRequests({X_WATCH_ICONIFY_PATH});
+  ASSERT_EQ(iconifyRequests.ReadLine(10s), "ready");
   ClickAt(w, 1196 + 18, 167 + 17);
+  EXPECT_EQ(iconifyRequests.ReadLine(10s), "iconify " + w.id);
   EXPECT_FALSE(process.WaitExit(1s));
   ClickAt(w, 1231 + 18, 167 + 19);
   EXPECT_EQ(process.WaitExit(10s), 0) << process.Stderr();
@@ -425,12 +441,13 @@ TEST_F(LauncherFlow, ASecondLauncherFromElsewhereCannotReplaceTheRunningOneAndSt
   EXPECT_TRUE(
       WaitUntil([&] { return std::filesystem::exists(home.home() / "Other/mqtdr/game.exe"); }, 30s))
       << second.Stderr();
-  EXPECT_TRUE(Running(running.pid()));
+  EXPECT_FALSE(running.WaitExit(0ms)) << "the running launcher ended";
 }
 
 TEST_F(LauncherFlow, KeysTypedIntoThePageSurviveThePointerDriftingOverTheLauncher) {
   LauncherSite::Options options;
   options.appLoginArguments = "document.getElementById('account').value";
+  secrets_.push_back("abcdefghijkl");
   LauncherSite site(options);
   const auto launcher = home.PlaceLauncher(home.installDir());
   ChildProcess process(launcher.string(), {}, Environment(), home.installDir());

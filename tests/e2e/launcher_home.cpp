@@ -1,5 +1,7 @@
 #include "tests/e2e/launcher_home.h"
 
+#include <gtest/gtest.h>
+
 #include "res/resources.h"
 
 namespace e2e {
@@ -29,6 +31,25 @@ std::filesystem::path LauncherHome::PlaceLauncher(const std::filesystem::path& f
 void LauncherHome::MarkClientCurrent(const std::filesystem::path& folder) {
   testing_support::WriteFile(folder / "config.ini", "[Launcher]\nDownloadedVersion=" +
                                                         res::LoadString(res::kVersion) + "\n");
+}
+
+void LauncherHome::ExpectLogsKeepOut(const std::vector<std::string>& secrets) const {
+  int logs = 0;
+  namespace fs = std::filesystem;
+  std::error_code error;
+  // Links are not followed: a Wine prefix links its drive Z: to the root folder.
+  for (auto it = fs::recursive_directory_iterator(home(), error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const fs::directory_entry& item = *it;
+    if (item.path().filename() != "launcher.log") continue;
+    ++logs;
+    const std::string log = testing_support::ReadFile(item.path());
+    for (const std::string& secret : secrets) {
+      EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in " << item.path() << ":\n"
+                                                     << log;
+    }
+  }
+  EXPECT_GT(logs, 0) << "no launcher.log under " << home();
 }
 
 }  // namespace e2e

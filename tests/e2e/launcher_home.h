@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -26,6 +27,9 @@ class LauncherHome {
                                       const std::string& name = "Launcher") const;
   // Marks the client of a folder as current, so that no download runs.
   static void MarkClientCurrent(const std::filesystem::path& folder);
+  // For the end of a test that signed in: a launcher of this home logged, and none of its logs,
+  // wherever it ran from, holds any of the secrets (the sign-in result is a credential).
+  void ExpectLogsKeepOut(const std::vector<std::string>& secrets) const;
 
  private:
   testing_support::TempDir dir_;

@@ -85,7 +85,12 @@ LauncherSite::LauncherSite(const Options& options) {
 
   testing_support::NginxServer::Options serverOptions;
   serverOptions.port = package.port;
-  serverOptions.rateLimit = options.rateLimit;
+  if (options.heldBytes) {
+    packageServer_ = std::make_unique<testing_support::FaultServer>(site);
+    serverOptions.proxies.emplace_back(
+        "/" + package.path, packageServer_->Url("files/" + package.path + "?trickle=1&held=" +
+                                                std::to_string(*options.heldBytes)));
+  }
   server_ = std::make_unique<testing_support::NginxServer>(site, serverOptions);
 }
 

@@ -3,8 +3,6 @@
 
 #include <signal.h>
 
-#include "platform/graphics.h"
-#include "res/image_loader.h"
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/screen_pixels.h"
 #include "tests/support/launcher_process.h"
@@ -54,15 +52,6 @@ TEST_F(LauncherWindow, ClosingTheWindowEndsWithZero) {
   EXPECT_EQ(process->WaitExit(10s), 0) << process->Stderr();
 }
 
-// The window image at a point of the panel, (200, 150), as the embedded picture has it (opaque
-// there).
-std::uint32_t PanelPixel() {
-  platform::Graphics expected(1340, 800);
-  const auto picture = LoadResourceImage(132, "PNG");
-  expected.DrawImage(*picture, {0, 0, 1340, 800}, {0, 0, 1340, 800});
-  return expected.PixelAt(200, 150) & 0xFFFFFF;
-}
-
 // What X reports under the pointer at a screen point: the launcher, or what lies below it.
 std::string WindowUnderPointer(int x, int y) {
   testing_support::Xdotool({"mousemove", std::to_string(x), std::to_string(y)});
@@ -74,9 +63,9 @@ std::string WindowUnderPointer(int x, int y) {
 TEST_F(LauncherWindow, ShowsThePaintedPictureAndLetsThePointerThroughItsTransparentMargins) {
   const auto g = testing_support::GetWindowGeometry(window);
   ASSERT_TRUE(g);
-  const std::uint32_t panel = PanelPixel();
-  ASSERT_TRUE(testing_support::WaitUntil(
-      [&] { return e2e::ScreenPixel(g->x + 200, g->y + 150) == panel; }, 10s));
+  ASSERT_TRUE(
+      testing_support::WaitUntil([&] { return e2e::ArtworkDifference(g->x, g->y).empty(); }, 10s))
+      << e2e::ArtworkDifference(g->x, g->y);
 
   const std::string onPanel = WindowUnderPointer(g->x + 200, g->y + 150);
   const std::string inMargin = WindowUnderPointer(g->x + 10, g->y + 10);
@@ -87,9 +76,8 @@ TEST_F(LauncherWindow, ShowsThePaintedPictureAndLetsThePointerThroughItsTranspar
 TEST_F(LauncherWindow, ASecondStartInItsFolderBringsItForwardAndEndsWithZero) {
   const auto g = testing_support::GetWindowGeometry(window);
   ASSERT_TRUE(g);
-  const std::uint32_t panel = PanelPixel();
-  const auto panelShows = [&] { return e2e::ScreenPixel(g->x + 200, g->y + 150) == panel; };
-  ASSERT_TRUE(testing_support::WaitUntil(panelShows, 10s));
+  const auto panelShows = [&] { return e2e::ArtworkDifference(g->x, g->y).empty(); };
+  ASSERT_TRUE(testing_support::WaitUntil(panelShows, 10s)) << e2e::ArtworkDifference(g->x, g->y);
   // Another program's window over the launcher's panel.
   ChildProcess cover(
       "/usr/bin/xmessage",

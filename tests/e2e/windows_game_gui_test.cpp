@@ -7,6 +7,7 @@
 #include "tests/e2e/launcher_site.h"
 #include "tests/support/argv_dump_report.h"
 #include "tests/support/launcher_process.h"
+#include "tests/support/windows_tools.h"
 #include "tests/support/wine_environment.h"
 
 namespace {
@@ -30,7 +31,11 @@ const std::vector<std::string> kAwkwardArguments = {"two words",    R"(say"hi")"
 class WindowsGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(WIN_ARGV_DUMP_PATH).empty()) GTEST_SKIP() << "no mingw-w64 to build the game";
+    REQUIRE_WINDOWS_TOOL(!std::string(WIN_ARGV_DUMP_PATH).empty(),
+                         "mingw-w64 (x86_64-w64-mingw32-g++-posix) to build the Windows game");
+  }
+  void TearDown() override {
+    if (signedIn_) home.ExpectLogsKeepOut({"two words", "登录令牌", "ticket-42"});
   }
 
   // The launcher, placed in its per-user folder, started from a working folder of its own; it
@@ -45,6 +50,7 @@ class WindowsGame : public ::testing::Test {
   }
   // Signs in on the launcher's page once it shows.
   void SignIn(pid_t launcher) {
+    signedIn_ = true;
     const auto id = testing_support::WaitForWindow("Launcher", 30s, launcher);
     ASSERT_TRUE(id);
     const auto window = testing_support::GetWindowGeometry(*id);
@@ -55,10 +61,13 @@ class WindowsGame : public ::testing::Test {
 
   LauncherHome home;
   const std::filesystem::path workingFolder = home.home() / "游戏 folder";
+
+ private:
+  bool signedIn_ = false;
 };
 
 TEST_F(WindowsGame, StartsThroughWineWithTheArgumentsItWouldGetOnWindows) {
-  if (!platform::FindWine()) GTEST_SKIP() << "no Wine";
+  REQUIRE_WINDOWS_TOOL(platform::FindWine(), "Wine");
   // The prefix the launcher picks by itself, inside its per-user folder.
   const testing_support::WineEnvironment wine(home.installDir() / "wine");
   LauncherSite::Options options;

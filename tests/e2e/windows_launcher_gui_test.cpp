@@ -16,6 +16,7 @@
 #include "tests/e2e/screen_pixels.h"
 #include "tests/support/launcher_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/windows_tools.h"
 #include "tests/support/wine_environment.h"
 #include "webview/sign_in_error_page.h"
 
@@ -31,9 +32,9 @@ using testing_support::ReadFile;
 class WindowsLauncher : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::string(WINDOWS_LAUNCHER_PATH).empty() || !platform::FindWine()) {
-      GTEST_SKIP() << "no Windows build of the launcher, or no Wine";
-    }
+    REQUIRE_WINDOWS_TOOL(!std::string(WINDOWS_LAUNCHER_PATH).empty(),
+                         "the Windows build's Launcher.exe (LAUNCHER_WINDOWS_LAUNCHER)");
+    REQUIRE_WINDOWS_TOOL(platform::FindWine(), "Wine");
     for (const auto& user : fs::directory_iterator(prefix() / "drive_c/users")) {
       if (user.path().filename() != "Public") profile_ = user.path();
     }

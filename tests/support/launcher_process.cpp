@@ -68,21 +68,20 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
 ChildProcess::~ChildProcess() {
   kill(-pid_, SIGKILL);
-  if (!reaped_) waitpid(pid_, nullptr, 0);
+  if (!exitCode_) waitpid(pid_, nullptr, 0);
   std::error_code ec;
   std::filesystem::remove(stderrPath_, ec);
 }
 
 std::optional<int> ChildProcess::WaitExit(std::chrono::milliseconds timeout) {
-  if (reaped_) return std::nullopt;
+  if (exitCode_) return exitCode_;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     int status = 0;
     const pid_t r = waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
-      reaped_ = true;
-      if (WIFEXITED(status)) return WEXITSTATUS(status);
-      return -WTERMSIG(status);
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      return exitCode_;
     }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -27,14 +27,14 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   pid_t pid() const { return pid_; }
-  // The exit code, or nothing when it is still running after the timeout (or died by a signal:
-  // then -signal).
+  // The exit code (-signal when a signal ended it), or nothing when it is still running after the
+  // timeout. Once it has ended, every call gives the same code.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout);
   std::string Stderr() const;
 
  private:
   pid_t pid_ = -1;
-  bool reaped_ = false;
+  std::optional<int> exitCode_;
   std::filesystem::path stderrPath_;
 };
 

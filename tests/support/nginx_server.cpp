@@ -37,7 +37,12 @@ std::string Configuration(const std::filesystem::path& prefix, const std::filesy
   if (!options.ranges) conf += "  max_ranges 0;\n";
   conf += "  sendfile on;\n  tcp_nopush on;\n";
   conf += "  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n";
-  conf += "    root \"" + std::filesystem::absolute(root).string() + "\";\n  }\n}\n";
+  conf += "    root \"" + std::filesystem::absolute(root).string() + "\";\n";
+  for (const auto& [path, url] : options.proxies) {
+    conf += "    location = " + path + " {\n      proxy_pass " + url + ";\n";
+    conf += "      proxy_buffering off;\n      postpone_output 0;\n    }\n";
+  }
+  conf += "  }\n}\n";
   return conf;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/http_server_process.h"
@@ -22,6 +23,8 @@ class NginxServer {
     std::string rateLimit;
     // false: byte ranges are ignored and every answer is the whole file (200).
     bool ranges = true;
+    // Paths (with their leading slash) passed on to another server's URL, each byte as it comes.
+    std::vector<std::pair<std::string, std::string>> proxies;
   };
 
   // Serves the files under root. Throws std::runtime_error when nginx does not come up.

@@ -1,7 +1,8 @@
 // Wine for tests: a prefix of the test's own (Wine makes it on first use), no diagnostics, no
 // offer to download Wine's .NET and HTML add-ons (nothing can be fetched here) and no desktop menu
 // entries. Everything running in the prefix is ended when the object goes, so nothing of Wine
-// outlives the test. Tests that need Wine skip themselves when FindWine() finds none.
+// outlives the test. Tests that need Wine skip themselves when FindWine() finds none, or fail where
+// the test command set Wine up (tests/support/windows_tools.h).
 #pragma once
 
 #include <filesystem>
