@@ -275,7 +275,8 @@ TEST_F(WebPageTest, NewWindowsGoToTheOpenerAndMakeNoView) {
 TEST_F(WebPageTest, KeysTypedIntoThePageStayInThePage) {
   server_.AddPage("/form.html", std::string(kPageStyle) + R"html(
     <form onsubmit="window.external.AppLogin('typed', this.name.value); return false">
-      <input name="name" style="position: absolute; left: 0; top: 0; width: 400px; height: 60px">
+      <input name="name" onfocus="window.external.AppLogin('focused')"
+             style="position: absolute; left: 0; top: 0; width: 400px; height: 60px">
     </form>
     <script>window.addEventListener('load', () => window.external.AppLogin('ready'))</script>)html");
   OpenPage(server_.Url("/form.html"));
@@ -283,7 +284,7 @@ TEST_F(WebPageTest, KeysTypedIntoThePageStayInThePage) {
   const platform::PixelRect page = PageOnScreen();
   Xdotool("mousemove " + std::to_string(page.x + 100) + " " + std::to_string(page.y + 30) +
           " click 1");
-  Pump(200ms);
+  ASSERT_TRUE(LoginArrived("focused"));
   messages_.clear();
   Xdotool("type --delay 20 abc");
   Xdotool("key Return");
