@@ -14,7 +14,8 @@ target_link_libraries(launcher_test_support PUBLIC launcher_app GTest::gtest Pkg
 # name -> the sources of one test program.
 set(WINDOWS_TESTS ui update platform webview window res)
 file(GLOB WINDOWS_TEST_ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ui/*_test.cpp)
-set(WINDOWS_TEST_update zip_archive_test zip_attributes_test zip_crc32_test zip_name_test)
+set(WINDOWS_TEST_update zip_archive_test zip_attributes_test zip_crc32_test zip_extract_test
+                        zip_name_test)
 set(WINDOWS_TEST_platform command_line_test ini_file_test support_log_test utf8_text_test
                           web_address_test)
 set(WINDOWS_TEST_webview login_bridge_test gdiplus_web_browser_test win32/browser_control_test)
@@ -24,6 +25,10 @@ set(WINDOWS_TEST_res image_loader_test)
 # Wine starts threads slowly: the race of thousands of threads takes half a minute there, and it
 # runs under ThreadSanitizer in the Linux build.
 set(WINDOWS_TEST_FILTER_window --gtest_filter=-LaunchDecision.ExactlyOnceUnderRacingThreads)
+# These make their packages with Info-ZIP's zip through a POSIX shell, which Wine has not; the
+# archives they make are read by the same portable code as the others.
+set(WINDOWS_TEST_FILTER_update
+    --gtest_filter=-ZipExtractTest.EncryptedEntriesNeedTheirPassword:ZipExtractTest.ExtractsWhatInfoZipWrites:ZipExtractTest.MethodsOtherThanStoredAndDeflatedFail)
 
 # The Windows test game: it reports the command line it was started with.
 include(${CMAKE_CURRENT_LIST_DIR}/support/windows/windows_program.cmake)

@@ -1,7 +1,13 @@
 // Extraction into a sandbox: what lands in the target folder, and that nothing lands beside it.
+// Also a Windows test, run under Wine: names, levels and lengths meet the Win32 file layer there.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -29,11 +35,41 @@ using zip_fixture::UnixMode;
 using zip_fixture::WriteZip;
 using Paths = std::set<std::string>;
 
-// File type and permission bits, without following a link.
+// File type and permission bits as stat gives them, without following a link. Windows files carry
+// no mode: there only the write bits mean something, cleared for a read-only file.
 unsigned Mode(const fs::path& path) {
+  const fs::file_status status = fs::symlink_status(path);
+  const unsigned type = status.type() == fs::file_type::regular     ? S_IFREG
+                        : status.type() == fs::file_type::directory ? S_IFDIR
+                                                                    : 0u;
+  return type | static_cast<unsigned>(status.permissions() & fs::perms::mask);
+}
+
+// The path a UTF-8 text names: std::filesystem does not take narrow text for UTF-8 on Windows.
+fs::path Utf8Path(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+struct Seconds {
+  std::int64_t write;
+  std::int64_t access;
+};
+
+// The last write and last access times, in whole seconds since 1970.
+Seconds FileSeconds(const fs::path& path) {
+#ifdef _WIN32
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  EXPECT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) << path;
+  const auto seconds = [](FILETIME time) {
+    const std::uint64_t ticks = (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+    return static_cast<std::int64_t>((ticks - 116444736000000000u) / 10000000u);
+  };
+  return {seconds(data.ftLastWriteTime), seconds(data.ftLastAccessTime)};
+#else
   struct stat status {};
-  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
-  return status.st_mode;
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return {status.st_mtim.tv_sec, status.st_atim.tv_sec};
+#endif
 }
 
 class ZipExtractTest : public zip_fixture::ZipSandbox {
@@ -73,7 +109,9 @@ TEST_F(ZipExtractTest, MakesTheFoldersAndFilesOfEveryKindOfEntry) {
   EXPECT_EQ(ReadFile(game() / "mqtdr/game.dat"), big);
   EXPECT_EQ(fs::file_size(game() / "empty.txt"), 0u);
   EXPECT_EQ(ReadFile(game() / "temp/b.txt"), "b");
+#ifndef _WIN32
   EXPECT_EQ(Mode(game() / "mqtdr/game.exe"), S_IFREG | 0755u);
+#endif
   EXPECT_EQ(OutsideGame(), Paths{});
 }
 
@@ -88,8 +126,8 @@ TEST_F(ZipExtractTest, NamesFromChineseWindowsArchiversAreReadInTheirCodePage) {
   ASSERT_EQ(ExtractAll(), ZR_OK);
   EXPECT_EQ(ListTree(game()), (Paths{"mqtdr/", "mqtdr/游戏.txt", "mqtdr/中文.txt", "mqtdr/数据.txt",
                                      "mqtdr/\xEF\xBF\xBD\xEF\xBF\xBD.txt"}));
-  EXPECT_EQ(ReadFile(game() / "mqtdr/游戏.txt"), "a");
-  EXPECT_EQ(ReadFile(game() / "mqtdr/中文.txt"), "b");
+  EXPECT_EQ(ReadFile(game() / Utf8Path("mqtdr/游戏.txt")), "a");
+  EXPECT_EQ(ReadFile(game() / Utf8Path("mqtdr/中文.txt")), "b");
 }
 
 // Sets the process's umask for one test and puts the previous one back.
@@ -118,15 +156,21 @@ TEST_F(ZipExtractTest, KeepsPermissionBitsLessTheUmaskButMakesNoLinksOrSpecialFi
             {.name = "open-to-all.exe", .data = "x", .externalAttributes = UnixMode(0100777)},
             {.name = "writable-by-all", .data = "w", .externalAttributes = UnixMode(0100666)}});
   ASSERT_EQ(ExtractAll(), ZR_OK);
+#ifndef _WIN32
   EXPECT_EQ(Mode(game() / "read-only"), S_IFREG | 0444u);
-  EXPECT_TRUE(S_ISREG(Mode(game() / "dos-read-only")));
-  EXPECT_EQ(Mode(game() / "dos-read-only") & 0222u, 0u);
+#endif
+  EXPECT_EQ(Mode(game() / "read-only") & (S_IFMT | 0222u), unsigned{S_IFREG});
+  EXPECT_EQ(Mode(game() / "dos-read-only") & (S_IFMT | 0222u), unsigned{S_IFREG});
+#ifndef _WIN32
   EXPECT_EQ(Mode(game() / "set-user-id"), S_IFREG | 0755u);
   EXPECT_EQ(Mode(game() / "link"), S_IFREG | 0755u);
-  EXPECT_EQ(ReadFile(game() / "link"), "../../etc/passwd");
   EXPECT_EQ(Mode(game() / "fifo"), S_IFREG | 0640u);
   EXPECT_EQ(Mode(game() / "open-to-all.exe"), S_IFREG | 0755u);
   EXPECT_EQ(Mode(game() / "writable-by-all"), S_IFREG | 0644u);
+#endif
+  EXPECT_EQ(Mode(game() / "link") & S_IFMT, unsigned{S_IFREG});
+  EXPECT_EQ(ReadFile(game() / "link"), "../../etc/passwd");
+  EXPECT_EQ(Mode(game() / "fifo") & S_IFMT, unsigned{S_IFREG});
 }
 
 TEST_F(ZipExtractTest, ALinkEntryNeverLeadsALaterEntryOutside) {
@@ -145,16 +189,14 @@ TEST_F(ZipExtractTest, SetsTheWriteAndAccessTimes) {
   WriteZip(package(), {{.name = "stamped", .data = "s", .localExtra = timestamp},
                        {.name = "dos", .data = "d"}});
   ASSERT_EQ(ExtractAll(), ZR_OK);
-  const auto dosSeconds = static_cast<time_t>(
+  const auto dosSeconds = static_cast<std::int64_t>(
       (DosDateTimeToFileTime(zip_fixture::kDosDateTime) - 116444736000000000u) / 10000000u);
-  struct stat stamped {};
-  struct stat dos {};
-  ASSERT_EQ(stat((game() / "stamped").c_str(), &stamped), 0);
-  ASSERT_EQ(stat((game() / "dos").c_str(), &dos), 0);
-  EXPECT_EQ(stamped.st_mtim.tv_sec, 1000000000);
-  EXPECT_EQ(stamped.st_atim.tv_sec, dosSeconds);
-  EXPECT_EQ(dos.st_mtim.tv_sec, dosSeconds);
-  EXPECT_EQ(dos.st_atim.tv_sec, dosSeconds);
+  const Seconds stamped = FileSeconds(game() / "stamped");
+  const Seconds dos = FileSeconds(game() / "dos");
+  EXPECT_EQ(stamped.write, 1000000000);
+  EXPECT_EQ(stamped.access, dosSeconds);
+  EXPECT_EQ(dos.write, dosSeconds);
+  EXPECT_EQ(dos.access, dosSeconds);
 }
 
 TEST_F(ZipExtractTest, RefusesNamesThatWouldLeaveTheTargetFolder) {
@@ -166,7 +208,7 @@ TEST_F(ZipExtractTest, RefusesNamesThatWouldLeaveTheTargetFolder) {
     PatchAll("nul\x01name", std::string("nul\0name", 8));
     EXPECT_EQ(ExtractAll(), ZR_NOFILE) << name;
     // Also for a caller that extracts without looking at the name first.
-    ZipHandle* handle = ZipArchive::open(package(), nullptr);
+    ZipHandle* handle = ZipArchive::open(package().string(), nullptr);
     ASSERT_NE(handle, nullptr);
     EXPECT_EQ(ZipArchive::extractEntry(handle, 1, game().string() + "/x"), ZR_NOFILE) << name;
     EXPECT_EQ(ZipArchive::close(handle), ZR_OK);
@@ -178,15 +220,21 @@ TEST_F(ZipExtractTest, RefusesNamesThatWouldLeaveTheTargetFolder) {
 TEST_F(ZipExtractTest, RefusesTargetsWithAParentLevel) {
   WriteZip(package(), {{.name = "x.txt", .data = "x"},
                        {.name = "d/", .externalAttributes = UnixMode(040755)}});
-  ZipHandle* handle = ZipArchive::open(package(), nullptr);
+  ZipHandle* handle = ZipArchive::open(package().string(), nullptr);
   ASSERT_NE(handle, nullptr);
   const std::string g = game().string();
   EXPECT_EQ(ZipArchive::extractEntry(handle, 0, g + "/../x.txt"), ZR_NOFILE);
   EXPECT_EQ(ZipArchive::extractEntry(handle, 0, g + "/sub/..\\..\\x.txt"), ZR_NOFILE);
   EXPECT_EQ(ZipArchive::extractEntry(handle, 1, g + "/d/../../out/"), ZR_NOFILE);
-  EXPECT_EQ(ZipArchive::extractEntry(handle, 0, g + "/..x/x..\\x.txt"), ZR_OK);
+#ifdef _WIN32
+  // Win32 drops the dots that end a level ("x.." is the folder "x"), and Wine only in part.
+  const std::string dotted = "x..y";
+#else
+  const std::string dotted = "x..";
+#endif
+  EXPECT_EQ(ZipArchive::extractEntry(handle, 0, g + "/..x/" + dotted + "\\x.txt"), ZR_OK);
   EXPECT_EQ(ZipArchive::close(handle), ZR_OK);
-  EXPECT_EQ(ListTree(game()), (Paths{"..x/", "..x/x../", "..x/x../x.txt"}));
+  EXPECT_EQ(ListTree(game()), (Paths{"..x/", "..x/" + dotted + "/", "..x/" + dotted + "/x.txt"}));
   EXPECT_EQ(OutsideGame(), Paths{});
 }
 
@@ -203,12 +251,12 @@ TEST_F(ZipExtractTest, RefusesTargetsOf260CharactersOrMore) {
     for (; count < characters; ++count) target += 'x';
     return target;
   };
-  ZipHandle* handle = ZipArchive::open(package(), nullptr);
+  ZipHandle* handle = ZipArchive::open(package().string(), nullptr);
   ASSERT_NE(handle, nullptr);
   EXPECT_EQ(ZipArchive::extractEntry(handle, 0, targetOf(259)), ZR_OK);
-  EXPECT_EQ(ReadFile(targetOf(259)), "x");
+  EXPECT_EQ(ReadFile(Utf8Path(targetOf(259))), "x");
   EXPECT_EQ(ZipArchive::extractEntry(handle, 0, targetOf(260)), ZR_NOFILE);
-  EXPECT_FALSE(fs::exists(targetOf(260)));
+  EXPECT_FALSE(fs::exists(Utf8Path(targetOf(260))));
   EXPECT_EQ(ZipArchive::close(handle), ZR_OK);
 }
 
@@ -254,7 +302,7 @@ TEST_F(ZipExtractTest, EncryptedEntriesNeedTheirPassword) {
   ASSERT_EQ(std::system(command.c_str()), 0);
 
   for (const char* password : {static_cast<const char*>(nullptr), "wrong", "Right", "righ", ""}) {
-    ZipHandle* handle = ZipArchive::open(package(), password);
+    ZipHandle* handle = ZipArchive::open(package().string(), password);
     ASSERT_NE(handle, nullptr);
     for (const std::int32_t index : {0, 1}) {
       EXPECT_EQ(ZipArchive::extractEntry(handle, index, (game() / "out").string()), ZR_PASSWORD)
@@ -282,10 +330,15 @@ TEST_F(ZipExtractTest, ReplacesReadOnlyFilesAsTheirEntriesSay) {
   EXPECT_EQ(ExtractAll(), ZR_OK);
   EXPECT_EQ(ReadFile(game() / "old.txt"), "new");
   EXPECT_EQ(ReadFile(game() / "was-read-only.txt"), "theirs");
-  EXPECT_EQ(Mode(game() / "was-read-only.txt"), S_IFREG | 0644u);
   EXPECT_EQ(ReadFile(game() / "stays-read-only.txt"), "theirs too");
+#ifndef _WIN32
+  EXPECT_EQ(Mode(game() / "was-read-only.txt"), S_IFREG | 0644u);
   EXPECT_EQ(Mode(game() / "stays-read-only.txt"), S_IFREG | 0444u);
   EXPECT_EQ(Mode(game() / "untouched.txt"), S_IFREG | 0440u);
+#endif
+  EXPECT_NE(Mode(game() / "was-read-only.txt") & 0200u, 0u);
+  EXPECT_EQ(Mode(game() / "stays-read-only.txt") & 0222u, 0u);
+  EXPECT_EQ(Mode(game() / "untouched.txt") & 0222u, 0u);
   // Nothing of the replacements stays beside them.
   EXPECT_EQ(ListTree(game()),
             (Paths{"old.txt", "stays-read-only.txt", "untouched.txt", "was-read-only.txt"}));
@@ -336,9 +389,7 @@ TEST_F(ZipExtractTest, ExtractsWhatInfoZipWrites) {
   EXPECT_EQ(ReadFile(game() / "data/readme.txt"), Text(30000));
   EXPECT_EQ(ReadFile(game() / "data/music.ogg"), Text(5000));
   EXPECT_EQ(Mode(game() / "bin/run.sh"), Mode(source / "bin/run.sh"));
-  struct stat readme {};
-  ASSERT_EQ(stat((game() / "data/readme.txt").c_str(), &readme), 0);
-  EXPECT_EQ(readme.st_mtim.tv_sec, 1500000000);
+  EXPECT_EQ(FileSeconds(game() / "data/readme.txt").write, 1500000000);
 }
 
 TEST_F(ZipExtractTest, MethodsOtherThanStoredAndDeflatedFail) {
