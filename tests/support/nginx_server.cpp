@@ -26,7 +26,8 @@ std::string Configuration(const std::filesystem::path& prefix, const std::filesy
   conf += "  access_log " + in("access.log") + ";\n";
   conf +=
       "  log_format ranges escape=none "
-      "\"$status\\t$http_range\\t$http_if_range\\t$sent_http_etag\";\n";
+      "\"$status\\t$http_range\\t$http_if_range\\t$sent_http_etag\\t$connection\\t$msec\\t"
+      "$request_time\";\n";
   conf += "  access_log " + in("ranges.log") + " ranges;\n";
   for (const std::string kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
     conf += "  " + kind + "_temp_path " + in(kind) + ";\n";
@@ -90,8 +91,17 @@ std::vector<NginxServer::Request> NginxServer::Requests() const {
     std::getline(fields, status, '\t');
     std::getline(fields, request.range, '\t');
     std::getline(fields, request.ifRange, '\t');
-    std::getline(fields, request.etag);
+    std::getline(fields, request.etag, '\t');
+    std::string connection;
+    std::string end;
+    std::string duration;
+    std::getline(fields, connection, '\t');
+    std::getline(fields, end, '\t');
+    std::getline(fields, duration);
     request.status = std::stoi(status);
+    request.connection = std::stoull(connection);
+    request.end = std::stod(end);
+    request.start = request.end - std::stod(duration);
     requests.push_back(request);
   }
   return requests;

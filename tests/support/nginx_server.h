@@ -43,7 +43,10 @@ class NginxServer {
     int status = 0;
     std::string range;
     std::string ifRange;
-    std::string etag;  // what nginx answered
+    std::string etag;              // what nginx answered
+    std::uint64_t connection = 0;  // nginx's serial number of the connection
+    double start = 0;              // seconds since the epoch, to the millisecond
+    double end = 0;
   };
   std::vector<Request> Requests() const;
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,37 @@ TEST_F(PackageUpdateTest, KilledUpdateContinuesWhereItStopped) {
       EXPECT_LE(received + fast.SentBytes(), packageSize + kEntrySize + 2 * kZipTailSize);
     }
   }
+}
+
+// A far-away player pays a round trip per request: ranges go several at once, each on its own
+// connection here (plain HTTP/1.1), and the client ends as one package all the same. The server
+// sends each request's bytes slowly enough that requests one after another could not overlap.
+TEST_F(PackageUpdateTest, RangesAreFetchedSeveralAtOnce) {
+  std::vector<PackageEntry> entries;
+  for (unsigned part = 0; part < 3; ++part) {
+    entries.push_back({"big" + std::to_string(part) + ".bin", Noise(4 * 1024 * 1024, part)});
+  }
+  WritePackage(servedDir_ / "client.zip", entries);
+  NginxServer nginx(servedDir_, {.port = 0, .rateLimit = "8m", .ranges = true, .proxies = {}});
+  const RecordingListener result = Run(nginx.Url("client.zip"));
+  EXPECT_EQ(result.finished, 1);
+  EXPECT_EQ(ReadFile(launcherDir_ / "big2.bin"), entries[2].content);
+
+  std::vector<NginxServer::Request> ranges;
+  for (const NginxServer::Request& request : nginx.Requests()) {
+    if (request.status == 206 && !request.range.starts_with("bytes=-")) ranges.push_back(request);
+  }
+  ASSERT_GE(ranges.size(), 2u);
+  bool overlapping = false;
+  std::set<std::uint64_t> connections;
+  for (const NginxServer::Request& a : ranges) {
+    connections.insert(a.connection);
+    for (const NginxServer::Request& b : ranges) {
+      if (&a != &b && a.start < b.start && b.start < a.end) overlapping = true;
+    }
+  }
+  EXPECT_TRUE(overlapping);
+  EXPECT_GE(connections.size(), 2u);
 }
 
 TEST_F(PackageUpdateTest, RangeWithoutContentRangeMeansTheWholeDownload) {
