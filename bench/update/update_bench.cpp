@@ -176,7 +176,8 @@ Changes Compare(const fs::path& release1, const fs::path& release2) {
 
 void FirstInstall(const fs::path& package, int runs, Launcher& launcher) {
   NginxServer ranges(package.parent_path());
-  NginxServer whole(package.parent_path(), {.port = 0, .rateLimit = "", .ranges = false});
+  NginxServer whole(package.parent_path(),
+                    {.port = 0, .rateLimit = "", .ranges = false, .proxies = {}});
   const std::string name = package.filename().string();
   const std::string packagePath = (launcher.dir() / "download.zip").string();
   std::vector<double> curl, unzip, peer, overlapped, sequential;
@@ -370,7 +371,8 @@ double PeakMegabytes(pid_t pid) {
 }
 
 void Resume(const fs::path& release2, Launcher& launcher) {
-  NginxServer nginx(release2.parent_path(), {.port = 0, .rateLimit = "100m", .ranges = true});
+  NginxServer nginx(release2.parent_path(),
+                    {.port = 0, .rateLimit = "100m", .ranges = true, .proxies = {}});
   const std::string url = nginx.Url(release2.filename().string());
   const std::uint64_t size = fs::file_size(release2);
   launcher.Empty();
