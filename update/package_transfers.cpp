@@ -7,8 +7,11 @@
 
 namespace {
 
-// Browsers open six connections to a host; more would only share the same line.
-constexpr std::size_t kConnections = 6;
+// Each request costs a far-away player a round trip on its connection. Measured through a link of
+// 100 ms and 100 Mbit/s, a 5 % update of 2,000 entries spent 19.5 round trips beyond its bytes
+// with six (what browsers open to a host) and 12.9 with twelve; an HTTP/2 server gets them all
+// multiplexed on one connection.
+constexpr std::size_t kConnections = 12;
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // Ranged GETs of the package with several under way at once, through libcurl's multi interface:
-// multiplexed over one HTTP/2 connection where the server offers it, else over a few HTTP/1.1
-// connections, each kept for the next range. A far-away player then pays a round trip for a
+// multiplexed over one HTTP/2 connection where the server offers it, else over up to twelve
+// HTTP/1.1 connections, each kept for the next range. A far-away player then pays a round trip for a
 // batch of ranges, not for each.
 #pragma once
 
