@@ -1,7 +1,7 @@
 // Ranged GETs of the package with several under way at once, through libcurl's multi interface:
 // multiplexed over one HTTP/2 connection where the server offers it, else over up to twelve
-// HTTP/1.1 connections, each kept for the next range. A far-away player then pays a round trip for a
-// batch of ranges, not for each.
+// HTTP/1.1 connections, each kept for the next range. A far-away player then pays a round trip for
+// a batch of ranges, not for each.
 #pragma once
 
 #include <cstddef>
