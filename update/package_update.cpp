@@ -154,9 +154,11 @@ class PackageUpdate {
                             const std::vector<std::int32_t>& indices);
   UpdateResult fetchAndExtract(ZipHandle* archive, const std::vector<WantedEntry>& wanted,
                                const std::vector<ByteSpan>& joined);
-  // Fetches [span.begin, span.end) into download.zip; afterBytes runs after each piece and stops
-  // the transfer by returning false.
-  UpdateResult fetch(const ByteSpan& span, const std::function<bool()>& afterBytes);
+  // Fetches the ranges into download.zip, several at once; arrived(offset) runs after each piece
+  // with the offset below which every requested byte is in, and stops the fetch by returning
+  // false (kExtractFailed).
+  UpdateResult fetchRanges(const std::vector<ByteSpan>& requests,
+                           const std::function<bool(std::uint64_t)>& arrived);
   bool sameValidators(const ResponseHead& head) const;
   // The validator a range is asked for with: the package's end's ETag, or its date where the
   // ETag is weak or missing.
@@ -381,7 +383,7 @@ UpdateResult PackageUpdate::readDirectory(ZipDirectoryPlace* place) {
   UpdateResult fetched = UpdateResult::kDone;
   const auto readFrom = [&](std::uint64_t from) -> std::optional<std::vector<unsigned char>> {
     if (from < covered_) {
-      fetched = fetch({from, covered_}, [] { return true; });
+      fetched = fetchRanges({{from, covered_}}, [](std::uint64_t) { return true; });
       if (fetched != UpdateResult::kDone) return std::nullopt;
       covered_ = from;
     }
@@ -397,7 +399,8 @@ UpdateResult PackageUpdate::readDirectory(ZipDirectoryPlace* place) {
   }
   *place = records->place;
   if (place->offset < covered_) {
-    if (const UpdateResult result = fetch({place->offset, covered_}, [] { return true; });
+    if (const UpdateResult result =
+            fetchRanges({{place->offset, covered_}}, [](std::uint64_t) { return true; });
         result != UpdateResult::kDone) {
       return result;
     }
@@ -556,13 +559,19 @@ UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
     }
     return true;
   };
-  if (requests.empty()) {
-    if (!extractUpTo(spans_->size())) return UpdateResult::kExtractFailed;
-    progress_.finish();
-    return UpdateResult::kDone;
+  if (const UpdateResult result = fetchRanges(requests, extractUpTo);
+      result != UpdateResult::kDone) {
+    return result;
   }
-  // Answers arrive in any order, each written to download.zip as it comes; entries are extracted
-  // in the package's order as the bytes before them are all in.
+  if (!extractUpTo(spans_->size())) return UpdateResult::kExtractFailed;
+  progress_.finish();
+  return UpdateResult::kDone;
+}
+
+UpdateResult PackageUpdate::fetchRanges(const std::vector<ByteSpan>& requests,
+                                        const std::function<bool(std::uint64_t)>& arrivedUpTo) {
+  // Answers arrive in any order, each written to download.zip as it comes; what needs the bytes in
+  // order (extraction) is told how far they are all in.
   std::vector<Answer> answers(requests.size(), Answer::kUnknown);
   std::vector<std::uint64_t> received(requests.size(), 0);
   std::size_t first = 0;  // the first request not wholly in
@@ -571,7 +580,7 @@ UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
            received[first] == requests[first].end - requests[first].begin) {
       ++first;
     }
-    return first < requests.size() ? requests[first].begin + received[first] : spans_->size();
+    return first < requests.size() ? requests[first].begin + received[first] : requests.back().end;
   };
   bool extracted = true;
   std::optional<std::size_t> whole;
@@ -591,11 +600,12 @@ UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
                          answer = Answer::kRefused;
                          return Next::kStopAll;
                        }
-                       if (!spans_->appendAt(request.begin + received[index], bytes))
+                       if (!spans_->appendAt(request.begin + received[index], bytes)) {
                          return Next::kStopAll;
+                       }
                        received[index] += bytes.size();
                        progress_.addFetched(bytes.size());
-                       extracted = extractUpTo(arrived());
+                       extracted = arrivedUpTo(arrived());
                        return extracted ? Next::kGoOn : Next::kStopAll;
                      });
   if (!extracted) return UpdateResult::kExtractFailed;
@@ -622,55 +632,8 @@ UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
                   transfers_.head(index).status);
     return UpdateResult::kDownloadFailed;
   }
-  if (!completed || arrived() != spans_->size()) return UpdateResult::kDownloadFailed;
-  if (!extractUpTo(spans_->size())) return UpdateResult::kExtractFailed;
-  progress_.finish();
+  if (!completed || first < requests.size()) return UpdateResult::kDownloadFailed;
   return UpdateResult::kDone;
-}
-
-UpdateResult PackageUpdate::fetch(const ByteSpan& span, const std::function<bool()>& afterBytes) {
-  const std::uint64_t size = span.end - span.begin;
-  Answer answer = Answer::kUnknown;
-  bool extracted = true;
-  const std::string range = std::to_string(span.begin) + "-" + std::to_string(span.end - 1);
-  const bool completed =
-      connection_.get(range, ifRange(), [&](const ResponseHead& head, std::span<const char> bytes) {
-        if (answer == Answer::kUnknown) {
-          answer = classifyPart(head, span);
-          if (answer == Answer::kRanges) spans_->begin(span.begin);
-        }
-        if (answer == Answer::kWhole) return receiveWhole(head, bytes);
-        if (answer != Answer::kRanges) return false;
-        if (spans_->partSize() + bytes.size() > size) {
-          answer = Answer::kRefused;
-          return false;
-        }
-        if (!spans_->append(bytes)) return false;
-        progress_.addFetched(bytes.size());
-        return extracted = afterBytes();
-      });
-  if (!extracted) return UpdateResult::kExtractFailed;
-  if (answer == Answer::kUnknown) answer = classifyPart(connection_.head(), span);
-  switch (answer) {
-    case Answer::kWhole:
-      if (!completed) return UpdateResult::kDownloadFailed;
-      if (spans_->size() == 0) spans_->setSize(spans_->partSize());
-      fallback_ = Fallback::kWholeArrived;
-      return UpdateResult::kDownloadFailed;
-    case Answer::kOtherPackage:
-      fallback_ = Fallback::kDownloadWhole;
-      return UpdateResult::kDownloadFailed;
-    case Answer::kRanges:
-      if (completed && spans_->partSize() == size) return UpdateResult::kDone;
-      return UpdateResult::kDownloadFailed;
-    case Answer::kUnknown:
-    case Answer::kNoRanges:
-    case Answer::kRefused:
-      break;
-  }
-  platform::Log("update: the answer to bytes=%s does not fit the package (status %ld)",
-                range.c_str(), connection_.head().status);
-  return UpdateResult::kDownloadFailed;
 }
 
 // What an answer to a range is: the range asked for from the package whose end was read; the
