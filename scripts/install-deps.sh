@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick
   nginx-light zip unzip python3 curl bc
+  libsodium-dev libssl-dev nlohmann-json3-dev minisign aria2
   fonts-wqy-microhei
   wine wine64 g++-mingw-w64-x86-64-posix
 )
