@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/paths.h"
 #include "platform/support_log.h"
@@ -107,6 +108,10 @@ bool StartExecutable(const std::string& path) {
 
 std::string ProgramArguments(int argc, char** argv) {
   return JoinCommandLine(argc, argv);
+}
+
+void SetEnvironmentValue(const std::string& name, const std::string& value) {
+  ::setenv(name.c_str(), value.c_str(), 1);
 }
 
 void ExitProcess(int code) {

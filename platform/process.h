@@ -32,6 +32,9 @@ ProcessStart StartProcess(const std::string& commandLine);
 // Starts an executable with no arguments beyond its own name.
 bool StartExecutable(const std::string& path);
 
+// Sets a variable in this process's environment, which the programs it starts inherit.
+void SetEnvironmentValue(const std::string& name, const std::string& value);
+
 // Ends the process at once with the exit code after flushing stdio and the support log, without
 // running destructors or atexit handlers.
 [[noreturn]] void ExitProcess(int code);

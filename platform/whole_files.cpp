@@ -35,6 +35,15 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::string AsideNameOf(const std::string& executable) {
+  return executable + ".old";
+}
+
+// The running program keeps its inode: a rename over its name is all it takes.
+bool SetRunningExecutableAside(const std::string&) {
+  return true;
+}
+
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions) {
   const FileDescriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.get() < 0) return false;

@@ -16,6 +16,13 @@ bool MakeFolderTree(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Renames a file, replacing what is at `to`.
 bool MoveFileReplacing(const std::string& from, const std::string& to);
+// Where SetRunningExecutableAside moves an executable: beside it, with ".old" added.
+std::string AsideNameOf(const std::string& executable);
+// Makes way for a new file under a running executable's name. Windows lets a running program's
+// file be renamed but not replaced, so it is moved to AsideNameOf(executable), replacing what was
+// there, and is removed at a later start; elsewhere a rename over the running file is enough and
+// nothing moves. False when the executable stays in the way.
+bool SetRunningExecutableAside(const std::string& executable);
 // Copies the file's bytes to `to`, replacing what is there, with the given permission bits.
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions);
 // A file written under a name of its own beside path and put in place by Commit alone, so that
