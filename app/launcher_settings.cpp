@@ -12,6 +12,9 @@ LauncherSettings LoadBuiltInSettings(const std::string& commandLine) {
   s.gameRelativePath = res::LoadString(res::kGameRelativePath);
   s.loginUrl = res::LoadString(res::kLoginUrl);
   s.channelId = res::LoadString(res::kChannelId);
+  // A feed URL and a handful of keys may be longer than the other settings.
+  s.releaseFeedUrl = res::LoadString(res::kReleaseFeedUrl, 4096);
+  s.releasePublicKeys = res::LoadString(res::kReleasePublicKeys, 4096);
   s.executablePath = platform::ExecutablePath();
   s.launcherDir = platform::FolderOf(s.executablePath);
   return s;

@@ -1,7 +1,10 @@
 // The launcher's settings for one run: the five built-in values and what start-up derives.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "update/package_manifest.h"
 
 struct LauncherSettings {
   std::string commandLine;
@@ -10,10 +13,15 @@ struct LauncherSettings {
   std::string gameRelativePath;
   std::string loginUrl;
   std::string channelId;
+  // Signed releases: empty without a feed.
+  std::string releaseFeedUrl;
+  std::string releasePublicKeys;
   std::string executablePath;
   std::string launcherDir;
   std::string configPath;
   std::string downloadedVersion;
+  // What the verified release says the package holds; null without a feed.
+  std::shared_ptr<const PackageManifest> manifest;
 };
 
 // The five built-in values, in the order the launcher has always loaded them, and the running

@@ -3,6 +3,7 @@
 #include "app/desktop_shortcut.h"
 #include "app/folder_instance.h"
 #include "app/relocation.h"
+#include "app/release_start.h"
 #include "platform/support_log.h"
 #include "platform/web_address.h"
 #include "update/update_worker.h"
@@ -28,8 +29,10 @@ StartupSteps DefaultStartupSteps() {
     job.launcherDir = s.launcherDir;
     job.configPath = s.configPath;
     job.version = s.version;
+    job.manifest = s.manifest;
     StartUpdateWorker(job, std::make_unique<AppUpdateListener>(app));
   };
+  steps.applyRelease = ApplyRelease;
   return steps;
 }
 
@@ -39,7 +42,7 @@ int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& 
                 platform::AddressForLog(settings.packageUrl).c_str(),
                 platform::AddressForLog(settings.loginUrl).c_str(), settings.channelId.c_str());
   if (steps.relocate(settings, app)) return 0;
-  const std::optional<FolderInstance> instance =
+  std::optional<FolderInstance> instance =
       ClaimFolder(settings.executablePath, settings.launcherDir, [&app] { app.BringToFront(); });
   if (!instance) {
     platform::Log("another launcher runs in %s: it comes forward instead",
@@ -50,6 +53,7 @@ int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& 
 
   settings.configPath = settings.launcherDir + "/config.ini";
   settings.downloadedVersion = ReadDownloadedVersion(settings.configPath);
+  if (!settings.releaseFeedUrl.empty() && steps.applyRelease(settings, app, instance)) return 0;
   if (settings.version.empty() || settings.packageUrl.empty() ||
       settings.gameRelativePath.empty()) {
     platform::Log("a built-in setting is empty: version, package or game path");

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/folder_instance.h"
 #include "app/launcher_settings.h"
 #include "platform/backend.h"
 
@@ -14,6 +15,10 @@ struct StartupSteps {
   std::function<bool(const LauncherSettings&, CGdiPlusApp&)> relocate;
   std::function<void(const LauncherSettings&)> writeShortcut;
   std::function<void(const LauncherSettings&, CGdiPlusApp&)> startUpdateWorker;
+  // With a release feed built in: takes the version and package from it and may replace the
+  // launcher, letting go of the folder's claim for that. True when start-up must stop here.
+  std::function<bool(LauncherSettings&, CGdiPlusApp&, std::optional<FolderInstance>&)>
+      applyRelease;
 };
 
 // The steps the program runs with.

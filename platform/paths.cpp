@@ -101,6 +101,16 @@ std::string ExecutableFileName(const std::string& stem) {
   return stem;
 }
 
+std::string PlatformName() {
+#if defined(__x86_64__)
+  return "linux-x86_64";
+#elif defined(__aarch64__)
+  return "linux-aarch64";
+#else
+  return "linux";
+#endif
+}
+
 std::optional<std::string> ResolvePath(const std::string& path) {
   std::error_code error;
   const std::filesystem::path resolved = std::filesystem::canonical(path, error);

@@ -18,6 +18,8 @@ std::optional<std::string> UserDataFolder();
 std::optional<std::string> DesktopFolder();
 // The file name of an executable called stem on this platform: with ".exe" on Windows.
 std::string ExecutableFileName(const std::string& stem);
+// The name releases give this platform's launcher: "linux-x86_64", "windows".
+std::string PlatformName();
 // The canonical absolute path of an existing folder or file; nothing when it cannot be resolved.
 std::optional<std::string> ResolvePath(const std::string& path);
 

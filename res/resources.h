@@ -13,6 +13,9 @@ constexpr int kPackageUrl = 1002;
 constexpr int kGameRelativePath = 1003;
 constexpr int kLoginUrl = 1004;
 constexpr int kChannelId = 1005;
+// Signed releases: the feed's URL and the public keys it may be signed with (empty: no feed).
+constexpr int kReleaseFeedUrl = 1006;
+constexpr int kReleasePublicKeys = 1007;
 
 // The string with this id, cut at maxChars characters; empty when there is none.
 std::string LoadString(int id, std::size_t maxChars = 259);

@@ -22,6 +22,7 @@
 #include "update/package_connection.h"
 #include "update/package_spans.h"
 #include "update/package_transfers.h"
+#include "update/package_verification.h"
 #include "update/replacement_leftovers.h"
 #include "update/zip_archive.h"
 #include "update/zip_end_records.h"
@@ -99,7 +100,8 @@ class PackageUpdate {
         connection_(job.packageUrl, job.lowSpeedTimeSeconds),
         transfers_(job.packageUrl, job.lowSpeedTimeSeconds),
         spans_(std::move(spans)),
-        progress_(listener) {}
+        progress_(listener),
+        verification_(job.manifest) {}
 
   ~PackageUpdate() { stopChecking_.store(true); }
 
@@ -107,6 +109,7 @@ class PackageUpdate {
   std::uint64_t fetchedBytes() const {
     return connection_.receivedBytes() + transfers_.receivedBytes();
   }
+  bool verificationFailed() const { return verification_.failed(); }
 
  private:
   // kOtherPackage: a range, but of a package with other validators than the first answer's.
@@ -121,6 +124,8 @@ class PackageUpdate {
   UpdateResult downloadWhole();
   UpdateResult extractWhole();
   Archive openArchive();
+  // The release's checks of the package, before any entry is planned or extracted.
+  bool verified(ZipHandle* archive);
   void removeLeftovers(ZipHandle* archive);
 
   // A file of the client as large as its entry: kept when its CRC-32 is the entry's too.
@@ -172,6 +177,7 @@ class PackageUpdate {
   PackageTransfers transfers_;
   std::unique_ptr<PackageSpans> spans_;
   ProgressShare progress_;
+  PackageVerification verification_;
   std::string etag_;
   std::string lastModified_;
   Fallback fallback_ = Fallback::kNone;
@@ -282,6 +288,7 @@ UpdateResult PackageUpdate::extractWhole() {
     platform::Log("extraction: the package is not a zip archive");
     return UpdateResult::kExtractFailed;
   }
+  if (!verified(archive.get())) return UpdateResult::kExtractFailed;
   removeLeftovers(archive.get());
   ZipEntryInfo info;
   ZipArchive::entryInfo(archive.get(), -1, &info);
@@ -296,6 +303,13 @@ UpdateResult PackageUpdate::extractWhole() {
 // Entry names are taken below the launcher's folder, never through a link in it.
 Archive PackageUpdate::openArchive() {
   return Archive(ZipArchive::open(spans_->source(), nullptr, job_.launcherDir));
+}
+
+bool PackageUpdate::verified(ZipHandle* archive) {
+  return verification_.checkPackage(
+      archive, spans_->size(), [this](std::uint64_t offset, void* data, std::size_t size) {
+        return spans_->readAt(offset, data, size) == size;
+      });
 }
 
 void PackageUpdate::removeLeftovers(ZipHandle* archive) {
@@ -319,7 +333,9 @@ bool PackageUpdate::extract(ZipHandle* archive, std::int32_t index) {
                   static_cast<unsigned>(result));
     return false;
   }
-  const ZipResult result = ZipArchive::extractEntry(archive, index, info.name);
+  const ZipResult result = ZipArchive::extractEntry(archive, index, info.name,
+                                                    verification_.expectedDigest(info.name));
+  verification_.noteExtraction(info.name, result);
   if (result != ZR_OK) {
     platform::Log("extraction: entry %d \"%s\" failed (result 0x%08x)", index, info.name.c_str(),
                   static_cast<unsigned>(result));
@@ -353,6 +369,7 @@ UpdateResult PackageUpdate::planAndFetch() {
     platform::Log("extraction: the package's central directory cannot be read");
     return UpdateResult::kExtractFailed;
   }
+  if (!verified(archive.get())) return UpdateResult::kExtractFailed;
   removeLeftovers(archive.get());
   Comparison comparison;
   if (const UpdateResult result = compare(archive.get(), place.offset, &comparison);
@@ -669,5 +686,8 @@ UpdateResult UpdatePackage(const UpdateJob& job, const std::string& packagePath,
   PackageUpdate update(job, std::move(spans), listener);
   const UpdateResult result = update.run();
   fetchedBytes = update.fetchedBytes();
+  if (result != UpdateResult::kDone && update.verificationFailed()) {
+    return UpdateResult::kVerificationFailed;
+  }
   return result;
 }

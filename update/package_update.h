@@ -15,6 +15,9 @@ enum class UpdateResult {
   kCannotCreate,    // download.zip cannot be created or emptied
   kDownloadFailed,  // a transfer failed, or the server's answers do not fit together
   kExtractFailed,   // the package is no archive, or an entry could not be put in place
+  // The package is not what the release's manifest says: its size, directory, entries or an
+  // entry's content.
+  kVerificationFailed,
 };
 
 // Leaves download.zip behind; it is the caller's to delete. fetchedBytes: the body bytes of every

@@ -22,6 +22,9 @@ void RunUpdateWorker(const UpdateJob& job, IUpdateListener& listener) {
     case UpdateResult::kExtractFailed:
       listener.OnFailed(kExtractFailedText);
       return;
+    case UpdateResult::kVerificationFailed:
+      listener.OnFailed(kVerificationFailedText);
+      return;
     case UpdateResult::kDone:
       break;
   }

@@ -5,16 +5,22 @@
 #include <memory>
 #include <string>
 
-// The three texts the player sees when an update fails.
+#include "update/package_manifest.h"
+
+// The texts the player sees when an update fails.
 inline constexpr char kPackageCreateFailedText[] = "下载失败，请重启电脑重试";
 inline constexpr char kDownloadFailedText[] = "下载失败,请稍后重试";
 inline constexpr char kExtractFailedText[] = "解压失败，请重启电脑再试";
+// A signed release whose files are not what it says: its feed, its signature or the package.
+inline constexpr char kVerificationFailedText[] = "更新文件校验失败，请稍后重试";
 
 struct UpdateJob {
   std::string packageUrl;   // UTF-8
   std::string launcherDir;  // the package is downloaded to and extracted into this folder
   std::string configPath;   // config.ini, which receives DownloadedVersion
   std::string version;      // the version recorded once the package is in place
+  // From a signed release: every entry installed is checked against it. Null: no checks.
+  std::shared_ptr<const PackageManifest> manifest;
   // A transfer slower than 1 byte per second for this long fails instead of waiting forever.
   long lowSpeedTimeSeconds = 30;
 };

@@ -152,9 +152,17 @@ ZipResult entryInfo(ZipHandle* handle, std::int32_t index, ZipEntryInfo* info) {
   return handle->archive->entryInfo(index, info);
 }
 
-ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target) {
+ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target,
+                       const platform::Sha256Digest* expected) {
   if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
-  return handle->archive->extractEntry(index, target);
+  return handle->archive->extractEntry(index, target, expected);
+}
+
+ZipResult directoryOffset(ZipHandle* handle, std::uint64_t* offset) {
+  if (offset == nullptr) return ZR_ARGS;
+  if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
+  *offset = handle->archive->directoryOffset();
+  return ZR_OK;
 }
 
 ZipResult directoryEntry(ZipHandle* handle, std::int32_t index, ZipDirectoryEntry* entry) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/sha256.h"
+
 using ZipResult = std::uint32_t;
 
 constexpr ZipResult ZR_OK = 0x00000000;
@@ -22,6 +24,8 @@ constexpr ZipResult ZR_NOTOPEN = 0x00080000;  // not an archive opened for readi
 // Decompression failed, the data ended early or ran past the declared size, or its CRC-32 is wrong;
 // also an entry compressed by a method other than deflate.
 constexpr ZipResult ZR_FLATE = 0x05000000;
+// The data checked out by its CRC-32 but its SHA-256 is not the one the caller expects.
+constexpr ZipResult ZR_DIGEST = 0x06000000;
 
 // Entry names and full target paths are refused from this many characters (code points) on.
 constexpr std::size_t kZipMaxPathChars = 260;
@@ -88,9 +92,14 @@ ZipResult entryInfo(ZipHandle* handle, std::int32_t index, ZipEntryInfo* info);
 // level belongs is replaced by the folder. A file is written beside its target and moved over it
 // once its data checked out, so that a failed entry leaves the old file as it was; an empty folder
 // in its way goes, any other gives ZR_NOFILE. Modes from the package are narrowed by the umask.
-ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target);
+// With `expected`, the data's SHA-256 is taken as it is written and a file whose digest differs
+// gives ZR_DIGEST and is not put in place.
+ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target,
+                       const platform::Sha256Digest* expected = nullptr);
 // The central record of entry index; names are refused as entryInfo refuses them.
 ZipResult directoryEntry(ZipHandle* handle, std::int32_t index, ZipDirectoryEntry* entry);
+// Where the central directory's first record lies in the archive.
+ZipResult directoryOffset(ZipHandle* handle, std::uint64_t* offset);
 // Frees the handle.
 ZipResult close(ZipHandle* handle);
 

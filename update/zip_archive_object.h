@@ -17,8 +17,10 @@ class ZipArchiveObject {
   ZipArchiveObject(std::unique_ptr<ZipReader> reader, const char* password, std::string baseFolder);
 
   ZipResult entryInfo(std::int32_t index, ZipEntryInfo* info);
-  ZipResult extractEntry(std::int32_t index, const std::string& target);
+  ZipResult extractEntry(std::int32_t index, const std::string& target,
+                         const platform::Sha256Digest* expected);
   ZipResult directoryEntry(std::int32_t index, ZipDirectoryEntry* entry) const;
+  std::uint64_t directoryOffset() const { return reader_->directory().offset; }
 
  private:
   static constexpr std::size_t kBufferSize = 16384;
@@ -28,7 +30,8 @@ class ZipArchiveObject {
   // would lead outside the folder named or through a link, is too long, or a folder cannot be made.
   ZipResult makeFolders(const std::string& target, bool directory, std::string* path) const;
   // Writes the file entry to path, whose folder exists by now.
-  ZipResult writeFile(std::int32_t index, const ZipEntryInfo& info, const std::string& path);
+  ZipResult writeFile(std::int32_t index, const ZipEntryInfo& info, const std::string& path,
+                      const platform::Sha256Digest* expected);
 
   std::unique_ptr<ZipReader> reader_;
   std::int32_t cachedIndex_ = -1;

@@ -1,5 +1,6 @@
 // Extraction of one entry: folder levels for every entry, and for file entries the file written
 // beside its target and put in place only once its data checked out.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,7 +66,8 @@ platform::Permissions PermissionsOf(const ZipEntryInfo& info) {
 
 }  // namespace
 
-ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& target) {
+ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& target,
+                                        const platform::Sha256Digest* expected) {
   if (index < 0 || index >= reader_->count()) return ZR_ARGS;
   ZipEntryInfo info;
   if (const ZipResult result = entryInfo(index, &info); result != ZR_OK) return result;
@@ -77,7 +79,7 @@ ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& 
   }
   if (directory) return ZR_OK;
   if (const ZipResult result = ClearWayForFile(path); result != ZR_OK) return result;
-  return writeFile(index, info, path);
+  return writeFile(index, info, path, expected);
 }
 
 ZipResult ZipArchiveObject::makeFolders(const std::string& target, bool directory,
@@ -99,7 +101,8 @@ ZipResult ZipArchiveObject::makeFolders(const std::string& target, bool director
 }
 
 ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& info,
-                                      const std::string& path) {
+                                      const std::string& path,
+                                      const platform::Sha256Digest* expected) {
   if (const ZipResult result = reader_->openEntry(index, password_ ? password_->c_str() : nullptr);
       result != ZR_OK) {
     return result;
@@ -113,11 +116,15 @@ ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& in
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
 
   platform::WritableFile& file = replacement->file();
+  // Taken as the data goes by: a second pass over the file would double the reading.
+  std::optional<platform::Sha256> digest;
+  if (expected) digest.emplace();
   ZipResult result = ZR_OK;
   for (;;) {
     std::size_t count = 0;
     result = reader_->readEntry({buffer_.get(), kBufferSize}, &count);
     if (result != ZR_OK || count == 0) break;
+    if (digest) digest->Add(buffer_.get(), count);
     if (!file.Write(buffer_.get(), count)) {
       result = ZR_WRITE;
       break;
@@ -128,6 +135,7 @@ ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& in
   const ZipResult closed = reader_->closeEntry();
   if (result == ZR_OK) result = closed;
   if (result != ZR_OK) return result;
+  if (digest && digest->Finish() != *expected) return ZR_DIGEST;
   // Times only inform; a file whose times could not be set is still the right file.
   file.SetTimes(info.accessTime, info.writeTime);
   return replacement->Commit() ? ZR_OK : ZR_WRITE;

@@ -67,4 +67,8 @@ std::string ExecutableFileName(const std::string& stem) {
   return stem + ".exe";
 }
 
+std::string PlatformName() {
+  return "windows";
+}
+
 }  // namespace platform
