@@ -19,10 +19,10 @@ struct UpdateJob {
   std::string launcherDir;  // the package is downloaded to and extracted into this folder
   std::string configPath;   // config.ini, which receives DownloadedVersion
   std::string version;      // the version recorded once the package is in place
-  // From a signed release: every entry installed is checked against it. Null: no checks.
-  std::shared_ptr<const PackageManifest> manifest;
   // A transfer slower than 1 byte per second for this long fails instead of waiting forever.
   long lowSpeedTimeSeconds = 30;
+  // From a signed release: every entry installed is checked against it. Null: no checks.
+  std::shared_ptr<const PackageManifest> manifest;
 };
 
 // What the worker reports to; called on the worker's thread.

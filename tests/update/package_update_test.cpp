@@ -84,7 +84,7 @@ class PackageUpdateTest : public UpdateWorkerProcessTest {
     FaultServer plain(servedDir_);
     RecordingListener listener(dir / "config.ini");
     RunUpdateWorker({plain.Url("files/" + release), dir.string(), (dir / "config.ini").string(),
-                     kNewVersion, 1},
+                     kNewVersion, 1, nullptr},
                     listener);
     EXPECT_EQ(listener.finished, 1);
     Files files = Tree(dir);

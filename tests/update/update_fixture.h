@@ -131,7 +131,7 @@ class UpdateWorkerTest : public testing::Test {
   }
 
   UpdateJob Job(const std::string& url) const {
-    return {url, launcherDir_.string(), configPath_.string(), kNewVersion, 1};
+    return {url, launcherDir_.string(), configPath_.string(), kNewVersion, 1, nullptr};
   }
 
   RecordingListener Run(const std::string& url,

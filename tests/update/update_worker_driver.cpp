@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   app.SetBackend(std::make_unique<platform::HeadlessBackend>());
   app.SetGamePath(argv[6]);
   app.OnLogin(argv[7]);
-  StartUpdateWorker({argv[1], argv[2], argv[3], argv[4], std::stol(argv[5])},
+  StartUpdateWorker({argv[1], argv[2], argv[3], argv[4], std::stol(argv[5]), nullptr},
                     std::make_unique<AppUpdateListener>(app));
   app.Run();
   return 3;
