@@ -21,8 +21,8 @@ bool ReplaceLauncherIfNamed(const ReleaseFeed& feed, const LauncherSettings& set
                       [&instance] { instance.reset(); });
   if (replacement == LauncherReplacement::kStarted) return true;
   if (!instance) {
-    std::optional<FolderInstance> claimed = ClaimFolder(
-        settings.executablePath, settings.launcherDir, [&app] { app.BringToFront(); });
+    std::optional<FolderInstance> claimed =
+        ClaimFolder(settings.executablePath, settings.launcherDir, [&app] { app.BringToFront(); });
     if (!claimed) return true;
     instance.emplace(std::move(*claimed));
   }

@@ -2,8 +2,8 @@
 
 #include "app/desktop_shortcut.h"
 #include "app/folder_instance.h"
-#include "app/relocation.h"
 #include "app/release_start.h"
+#include "app/relocation.h"
 #include "platform/support_log.h"
 #include "platform/web_address.h"
 #include "update/update_worker.h"

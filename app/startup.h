@@ -17,8 +17,7 @@ struct StartupSteps {
   std::function<void(const LauncherSettings&, CGdiPlusApp&)> startUpdateWorker;
   // With a release feed built in: takes the version and package from it and may replace the
   // launcher, letting go of the folder's claim for that. True when start-up must stop here.
-  std::function<bool(LauncherSettings&, CGdiPlusApp&, std::optional<FolderInstance>&)>
-      applyRelease;
+  std::function<bool(LauncherSettings&, CGdiPlusApp&, std::optional<FolderInstance>&)> applyRelease;
 };
 
 // The steps the program runs with.

@@ -26,20 +26,25 @@ std::optional<platform::ReplacementFile> Download(const LauncherBinary& binary,
   }
   platform::Sha256 digest;
   std::uint64_t received = 0;
+  bool tooLong = false;
   PackageConnection connection(binary.url, kLowSpeedTimeSeconds);
   const bool completed =
       connection.get("", "", [&](const ResponseHead& head, std::span<const char> bytes) {
-        if (!IsSuccessStatus(head.status) || bytes.size() > binary.size - received) return false;
+        if (!IsSuccessStatus(head.status)) return false;
+        if (bytes.size() > binary.size - received) {
+          tooLong = true;
+          return false;
+        }
         received += bytes.size();
         digest.Add(bytes.data(), bytes.size());
         return file->file().Write(bytes.data(), bytes.size());
       });
-  if (!completed || !IsSuccessStatus(connection.head().status)) {
+  if (!tooLong && (!completed || !IsSuccessStatus(connection.head().status))) {
     platform::Log("launcher update: %s cannot be downloaded",
                   platform::AddressForLog(binary.url).c_str());
     return std::nullopt;
   }
-  if (received != binary.size || digest.Finish() != binary.sha256) {
+  if (tooLong || received != binary.size || digest.Finish() != binary.sha256) {
     platform::Log("launcher update: %s is not the release's launcher (size or SHA-256)",
                   platform::AddressForLog(binary.url).c_str());
     return std::nullopt;

@@ -58,8 +58,7 @@ std::optional<SignatureFile> ParseSignatureFile(std::string_view text) {
   std::string_view globalLine;
   if (!NextLine(text, &untrusted) || !untrusted.starts_with(kUntrustedPrefix) ||
       !NextLine(text, &signatureLine) || !NextLine(text, &trusted) ||
-      !trusted.starts_with(kTrustedPrefix) || !NextLine(text, &globalLine) ||
-      !Trim(text).empty()) {
+      !trusted.starts_with(kTrustedPrefix) || !NextLine(text, &globalLine) || !Trim(text).empty()) {
     return std::nullopt;
   }
   const auto signature = DecodeExactly<74>(Trim(signatureLine));
@@ -111,11 +110,10 @@ SignatureCheck CheckMinisignSignature(std::string_view message, std::string_view
     crypto_generichash(digest.data(), digest.size(), data, message.size(), nullptr, 0);
   }
   const bool signedMessage =
-      prehashed
-          ? crypto_sign_verify_detached(file->signature.data(), digest.data(), digest.size(),
-                                        key->key.data()) == 0
-          : crypto_sign_verify_detached(file->signature.data(), data, message.size(),
-                                        key->key.data()) == 0;
+      prehashed ? crypto_sign_verify_detached(file->signature.data(), digest.data(), digest.size(),
+                                              key->key.data()) == 0
+                : crypto_sign_verify_detached(file->signature.data(), data, message.size(),
+                                              key->key.data()) == 0;
   if (!signedMessage) return SignatureCheck::kBadSignature;
   // The trusted comment is signed together with the signature, so that neither can be swapped.
   std::string global(file->signature.begin(), file->signature.end());

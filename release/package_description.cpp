@@ -54,7 +54,8 @@ std::optional<PackageManifest> DescribePackage(const std::string& path, std::str
     ManifestEntry listed;
     listed.size = static_cast<std::uint64_t>(entry.uncompressedSize);
     if (!DigestEntry(*reader, index, &listed.sha256)) {
-      return fail("entry \"" + entry.name + "\" cannot be read: damaged, encrypted or not deflated");
+      return fail("entry \"" + entry.name +
+                  "\" cannot be read: damaged, encrypted or not deflated");
     }
     if (!description.entries.emplace(entry.name, listed).second) {
       return fail("two entries are named \"" + entry.name + "\"");
@@ -75,4 +76,3 @@ std::optional<PackageManifest> DescribePackage(const std::string& path, std::str
   description.directorySha256 = sha.Finish();
   return description;
 }
-

@@ -49,13 +49,11 @@ CheckedRelease CheckRelease(const std::string& feedUrl, const std::string& keys,
   if (!parsedKeys) return Rejected("the built-in keys are not minisign public keys");
 
   const FetchedDocument feedText = FetchDocument(feedUrl, kMaxFeedSize);
-  const FetchedDocument signature =
-      feedText.status == FetchStatus::kFetched
-          ? FetchDocument(feedUrl + ".minisig", kMaxSignatureSize)
-          : FetchedDocument{};
+  const FetchedDocument signature = feedText.status == FetchStatus::kFetched
+                                        ? FetchDocument(feedUrl + ".minisig", kMaxSignatureSize)
+                                        : FetchedDocument{};
   if (feedText.status == FetchStatus::kUnreachable ||
-      (feedText.status == FetchStatus::kFetched &&
-       signature.status == FetchStatus::kUnreachable)) {
+      (feedText.status == FetchStatus::kFetched && signature.status == FetchStatus::kUnreachable)) {
     platform::Log("release: the feed %s cannot be reached",
                   platform::AddressForLog(feedUrl).c_str());
     return {CheckedRelease::Status::kUnreachable, {}};
@@ -83,8 +81,7 @@ CheckedRelease CheckRelease(const std::string& feedUrl, const std::string& keys,
   }
   // Recorded at once: a replayed older feed is refused from now on, whatever becomes of this run.
   if (feed->serial > recorded &&
-      !platform::WriteIniString(configPath, "Launcher", kSerialKey,
-                                std::to_string(feed->serial))) {
+      !platform::WriteIniString(configPath, "Launcher", kSerialKey, std::to_string(feed->serial))) {
     platform::Log("release: the serial cannot be recorded in config.ini");
   }
   platform::Log("release: feed serial %llu, version %s, verified",

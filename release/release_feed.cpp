@@ -129,8 +129,7 @@ std::optional<ReleaseFeed> ParseReleaseFeed(std::string_view text, std::string* 
       !read.object(root, "package", &package) || !read.text(*package, "url", &feed.packageUrl) ||
       !read.number(*package, "size", &feed.package.size) ||
       !read.digest(*package, "directory_sha256", &feed.package.directorySha256) ||
-      !ReadEntries(read, *package, &feed.package) ||
-      !ReadLaunchers(read, root, &feed.launchers)) {
+      !ReadEntries(read, *package, &feed.package) || !ReadLaunchers(read, root, &feed.launchers)) {
     return std::nullopt;
   }
   return feed;

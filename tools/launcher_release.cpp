@@ -43,10 +43,11 @@ std::string FileNameOf(const std::string& path) {
 std::optional<Options> ReadOptions(int argc, char** argv) {
   if (argc < 2 || std::string(argv[1]) != "publish") return std::nullopt;
   Options options;
-  const std::map<std::string, std::string*> single = {
-      {"--package", &options.package}, {"--version", &options.version},
-      {"--serial", &options.serial},   {"--package-url", &options.packageUrl},
-      {"--out", &options.out}};
+  const std::map<std::string, std::string*> single = {{"--package", &options.package},
+                                                      {"--version", &options.version},
+                                                      {"--serial", &options.serial},
+                                                      {"--package-url", &options.packageUrl},
+                                                      {"--out", &options.out}};
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const std::string value = argv[i + 1];

@@ -306,10 +306,10 @@ Archive PackageUpdate::openArchive() {
 }
 
 bool PackageUpdate::verified(ZipHandle* archive) {
-  return verification_.checkPackage(
-      archive, spans_->size(), [this](std::uint64_t offset, void* data, std::size_t size) {
-        return spans_->readAt(offset, data, size) == size;
-      });
+  return verification_.checkPackage(archive, spans_->size(),
+                                    [this](std::uint64_t offset, void* data, std::size_t size) {
+                                      return spans_->readAt(offset, data, size) == size;
+                                    });
 }
 
 void PackageUpdate::removeLeftovers(ZipHandle* archive) {
@@ -333,8 +333,8 @@ bool PackageUpdate::extract(ZipHandle* archive, std::int32_t index) {
                   static_cast<unsigned>(result));
     return false;
   }
-  const ZipResult result = ZipArchive::extractEntry(archive, index, info.name,
-                                                    verification_.expectedDigest(info.name));
+  const ZipResult result =
+      ZipArchive::extractEntry(archive, index, info.name, verification_.expectedDigest(info.name));
   verification_.noteExtraction(info.name, result);
   if (result != ZR_OK) {
     platform::Log("extraction: entry %d \"%s\" failed (result 0x%08x)", index, info.name.c_str(),

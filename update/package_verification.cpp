@@ -74,7 +74,8 @@ bool PackageVerification::checkEntries(ZipHandle* archive) {
     seen.insert(entry.name);
   }
   for (const auto& [name, listed] : manifest_->entries) {
-    if (!seen.contains(name)) return fail("the release's entry \"" + name + "\" is not in the package");
+    if (!seen.contains(name))
+      return fail("the release's entry \"" + name + "\" is not in the package");
   }
   return true;
 }

@@ -67,7 +67,7 @@ platform::Permissions PermissionsOf(const ZipEntryInfo& info) {
 }  // namespace
 
 ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& target,
-                                        const platform::Sha256Digest* expected) {
+                                         const platform::Sha256Digest* expected) {
   if (index < 0 || index >= reader_->count()) return ZR_ARGS;
   ZipEntryInfo info;
   if (const ZipResult result = entryInfo(index, &info); result != ZR_OK) return result;

@@ -20,11 +20,11 @@ std::map<std::string, std::string> LauncherHome::Environment() const {
 }
 
 std::filesystem::path LauncherHome::PlaceLauncher(const std::filesystem::path& folder,
-                                                  const std::string& name) const {
+                                                  const std::string& name,
+                                                  const std::filesystem::path& built) const {
   std::filesystem::create_directories(folder);
   const std::filesystem::path target = folder / name;
-  std::filesystem::copy_file(LAUNCHER_BINARY_DIR "/Launcher", target,
-                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(built, target, std::filesystem::copy_options::overwrite_existing);
   return target;
 }
 

@@ -24,7 +24,9 @@ class LauncherHome {
   std::map<std::string, std::string> Environment() const;
   // Copies the built launcher into the folder, as `name`, and returns its path.
   std::filesystem::path PlaceLauncher(const std::filesystem::path& folder,
-                                      const std::string& name = "Launcher") const;
+                                      const std::string& name = "Launcher",
+                                      const std::filesystem::path& built = LAUNCHER_BINARY_DIR
+                                      "/Launcher") const;
   // Marks the client of a folder as current, so that no download runs.
   static void MarkClientCurrent(const std::filesystem::path& folder);
   // For the end of a test that signed in: a launcher of this home logged, and none of its logs,

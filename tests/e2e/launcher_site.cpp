@@ -94,6 +94,10 @@ LauncherSite::LauncherSite(const Options& options) {
   server_ = std::make_unique<testing_support::NginxServer>(site, serverOptions);
 }
 
+std::filesystem::path LauncherSite::Package() const {
+  return Root() / ParseLocalUrl(res::LoadString(res::kPackageUrl)).path;
+}
+
 std::string LauncherSite::AccessLog() const {
   return testing_support::ReadFile(server_->AccessLog());
 }

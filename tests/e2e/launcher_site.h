@@ -55,6 +55,9 @@ class LauncherSite {
   static bool PageShown(const testing_support::WindowGeometry& launcher);
   // Clicks the page's sign-in button once the page shows; false when it never showed.
   static bool SignIn(const testing_support::WindowGeometry& launcher);
+  // The folder nginx serves, and the client package in it.
+  std::filesystem::path Root() const { return root_ / "site"; }
+  std::filesystem::path Package() const;
   // One line per request the site answered, in nginx's combined format.
   std::string AccessLog() const;
 

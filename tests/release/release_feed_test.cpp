@@ -39,8 +39,8 @@ Key MakeKey(const fs::path& folder, const std::string& name) {
 }
 
 void Sign(const Key& key, const fs::path& file, bool legacy = false) {
-  std::vector<std::string> command = {"minisign", "-S", "-s", key.secret.string(), "-m",
-                                      file.string()};
+  std::vector<std::string> command = {"minisign",          "-S", "-s",
+                                      key.secret.string(), "-m", file.string()};
   if (legacy) command.push_back("-l");
   RunCommand(command);
 }
@@ -119,9 +119,7 @@ const FeedCase kCases[] = {
      },
      CheckedRelease::Status::kRejected, "the feed's signature does not match"},
     {"NoSignatureFile",
-     [](const fs::path& feed, const Key&, const Key&, const Key&) {
-       WriteFile(feed, FeedText(7));
-     },
+     [](const fs::path& feed, const Key&, const Key&, const Key&) { WriteFile(feed, FeedText(7)); },
      CheckedRelease::Status::kRejected, "the server refused the feed's signature"},
     {"AnOlderSerialReplayed",
      [](const fs::path& feed, const Key& a, const Key&, const Key&) {

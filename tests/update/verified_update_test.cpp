@@ -30,8 +30,8 @@ using update_fixture::RecordingListener;
 using update_fixture::UpdateWorkerTest;
 using update_fixture::WritePackage;
 
-const std::vector<PackageEntry> kRelease1 = {{"a.txt", "release 1"}, {"data/", ""},
-                                             {"data/b.bin", "b of release 1"}};
+const std::vector<PackageEntry> kRelease1 = {
+    {"a.txt", "release 1"}, {"data/", ""}, {"data/b.bin", "b of release 1"}};
 // Release 2 as the operator published it, and as someone changed it on the server: one byte of
 // b.bin, its CRC-32 right for the new bytes, so that only the digests can tell.
 const std::vector<PackageEntry> kRelease2 = {
