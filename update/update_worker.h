@@ -22,7 +22,7 @@ struct UpdateJob {
   // A transfer slower than 1 byte per second for this long fails instead of waiting forever.
   long lowSpeedTimeSeconds = 30;
   // From a signed release: every entry installed is checked against it. Null: no checks.
-  std::shared_ptr<const PackageManifest> manifest;
+  std::shared_ptr<const PackageManifest> manifest = nullptr;
 };
 
 // What the worker reports to; called on the worker's thread.

@@ -31,6 +31,7 @@
 
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
+#include "release/package_description.h"
 #include "tests/support/http_server_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
@@ -112,8 +113,9 @@ class Launcher {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
-  double Update(const std::string& url) {
-    const UpdateJob job{url, dir_.string(), (dir_ / "config.ini").string(), "0.0.2"};
+  double Update(const std::string& url, std::shared_ptr<const PackageManifest> manifest = nullptr) {
+    UpdateJob job{url, dir_.string(), (dir_ / "config.ini").string(), "0.0.2"};
+    job.manifest = std::move(manifest);
     return Seconds([&] { WithMessageLoop([&] { RunUpdateWorker(job, listener_); }); });
   }
 
@@ -278,6 +280,54 @@ void Incremental(const fs::path& release1, const fs::path& release2, int runs, L
       Best(update) / (Best(fetch) + Best(read)));
 }
 
+// A signed release's checks: the same first install and incremental update with the release's
+// manifest and without, one after the other.
+void Verification(const fs::path& package, const fs::path& release1, const fs::path& release2,
+                  int runs, Launcher& launcher) {
+  const auto describe = [](const fs::path& path) {
+    std::string error;
+    std::optional<PackageManifest> manifest = DescribePackage(path.string(), &error);
+    if (!manifest) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+      std::exit(1);
+    }
+    return std::make_shared<const PackageManifest>(std::move(*manifest));
+  };
+  const fs::path served = release2.parent_path() / "served-verified";
+  fs::create_directories(served);
+  const auto serve = [&](const fs::path& file) {
+    fs::copy_file(file, served / "client.zip", fs::copy_options::overwrite_existing);
+  };
+  NginxServer nginx(served);
+  const std::string url = nginx.Url("client.zip");
+  const auto first = describe(package);
+  const auto second = describe(release2);
+  std::vector<double> plainInstall, checkedInstall, plainUpdate, checkedUpdate;
+  for (int run = 0; run < runs; ++run) {
+    serve(package);
+    launcher.Empty();
+    plainInstall.push_back(launcher.Update(url));
+    launcher.Empty();
+    checkedInstall.push_back(launcher.Update(url, first));
+    for (const bool checked : {false, true}) {
+      launcher.Empty();
+      serve(release1);
+      launcher.Update(url);
+      serve(release2);
+      (checked ? checkedUpdate : plainUpdate)
+          .push_back(launcher.Update(url, checked ? second : nullptr));
+    }
+    std::printf(
+        "  run %d: first install %.3f s, checked %.3f s | incremental %.3f s, checked %.3f s\n",
+        run + 1, plainInstall.back(), checkedInstall.back(), plainUpdate.back(),
+        checkedUpdate.back());
+  }
+  std::printf("first install with a signed release's checks / without: %.3f (goal <= 1.05)\n",
+              Best(checkedInstall) / Best(plainInstall));
+  std::printf("incremental update with a signed release's checks / without: %.3f (goal <= 1.05)\n",
+              Best(checkedUpdate) / Best(plainUpdate));
+}
+
 // A player far from the server: every connection through the link emulator, 100 ms round trip
 // and 100 Mbit/s shared.
 constexpr double kRoundTripSeconds = 0.1;
@@ -418,6 +468,8 @@ int main(int argc, char** argv) {
   FirstInstall(fs::absolute(argv[1]), runs, launcher);
   std::printf("== incremental, %.1f MB\n", static_cast<double>(fs::file_size(argv[3])) / 1e6);
   Incremental(fs::absolute(argv[2]), fs::absolute(argv[3]), runs, launcher);
+  std::printf("== a signed release's checks\n");
+  Verification(fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]), runs, launcher);
   std::printf("== resume\n");
   Resume(fs::absolute(argv[3]), launcher);
   if (argc > 6) {
