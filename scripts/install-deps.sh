@@ -10,7 +10,7 @@ packages=(
   nginx-light zip unzip python3 curl bc
   libsodium-dev libssl-dev nlohmann-json3-dev minisign aria2
   fonts-wqy-microhei
-  wine wine64 g++-mingw-w64-x86-64-posix
+  wine wine64 g++-mingw-w64-x86-64-posix autoconf automake libtool
 )
 missing=()
 for p in "${packages[@]}"; do
