@@ -16,8 +16,9 @@ set(WINDOWS_TESTS ui update platform webview window res)
 file(GLOB WINDOWS_TEST_ui CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/ui/*_test.cpp)
 set(WINDOWS_TEST_update zip_archive_test zip_attributes_test zip_crc32_test zip_extract_test
                         zip_name_test)
-set(WINDOWS_TEST_platform command_line_test ini_file_test support_log_test utf8_text_test
-                          web_address_test)
+set(WINDOWS_TEST_platform command_line_test ini_file_test sha256_test support_log_test
+                          utf8_text_test web_address_test win32/environment_value_test
+                          win32/executable_aside_test)
 set(WINDOWS_TEST_webview login_bridge_test gdiplus_web_browser_test win32/browser_control_test)
 set(WINDOWS_TEST_window gdiplus_app_test launch_decision_test launcher_screen_test
                         win32/sign_in_game_start_test win32/sign_in_page_retry_test)
@@ -48,6 +49,9 @@ foreach(name IN LISTS WINDOWS_TESTS)
   set_tests_properties(windows_${name} PROPERTIES LABELS windows ENVIRONMENT
     "WINEPREFIX=${LAUNCHER_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d")
 endforeach()
-# The game start through the page's window.external starts the test game.
-add_dependencies(window_tests win_argv_dump)
-target_compile_definitions(window_tests PRIVATE WIN_ARGV_DUMP_PATH="${WIN_ARGV_DUMP_PATH}")
+# The game start through the page's window.external starts the test game; a started program sees
+# the environment set for it.
+foreach(name window platform)
+  add_dependencies(${name}_tests win_argv_dump)
+  target_compile_definitions(${name}_tests PRIVATE WIN_ARGV_DUMP_PATH="${WIN_ARGV_DUMP_PATH}")
+endforeach()

@@ -1,6 +1,7 @@
 // Programs start with CreateProcessW and the command line as composed, unsplit: the program's own
 // runtime splits it, as it would for any Windows program. Never through a shell.
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/process.h"
 #include "platform/support_log.h"
@@ -39,6 +40,12 @@ ProcessStart StartProcess(const std::string& commandLine) {
 bool StartExecutable(const std::string& path) {
   if (path.empty() || path.find('\0') != std::string::npos) return false;
   return Create(win32::Wide(path), nullptr);
+}
+
+// The C runtime keeps a copy of the environment of its own, which getenv reads; _wputenv_s changes
+// it and the system's, which CreateProcessW hands to the programs started.
+void SetEnvironmentValue(const std::string& name, const std::string& value) {
+  _wputenv_s(win32::Wide(name).c_str(), win32::Wide(value).c_str());
 }
 
 void ExitProcess(int code) {

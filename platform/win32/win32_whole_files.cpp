@@ -36,6 +36,19 @@ bool MoveFileReplacing(const std::string& from, const std::string& to) {
   return moved;
 }
 
+std::string AsideNameOf(const std::string& executable) {
+  return executable + ".old";
+}
+
+// Windows renames a running program's file but will not replace or remove it. A missing
+// executable leaves nothing in the way.
+bool SetRunningExecutableAside(const std::string& executable) {
+  if (MoveFileReplacing(executable, AsideNameOf(executable))) return true;
+  if (GetFileAttributesW(win32::Wide(executable).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 bool CopyFileReplacing(const std::string& from, const std::string& to, Permissions permissions) {
   const std::wstring target = win32::Wide(to);
   if (!CopyFileW(win32::Wide(from).c_str(), target.c_str(), FALSE)) return false;
