@@ -57,7 +57,10 @@ std::optional<platform::ReplacementFile> Download(const LauncherBinary& binary,
 LauncherReplacement ReplaceLauncher(const LauncherBinary& binary, const std::string& executablePath,
                                     const std::string& commandLine,
                                     const std::function<void()>& letGo) {
-  if (std::getenv(kReplacedVariable) != nullptr) {
+  const char* replaced = std::getenv(kReplacedVariable);
+  if (replaced != nullptr && *replaced != '\0') {
+    // Cleared, so that the game and a launcher it may start again do not inherit it.
+    platform::SetEnvironmentValue(kReplacedVariable, "");
     platform::Log("launcher update: this launcher has just replaced the last one");
     return LauncherReplacement::kCurrent;
   }
