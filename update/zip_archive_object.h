@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "update/background_digest.h"
 #include "update/zip_archive.h"
 #include "update/zip_reader.h"
 
@@ -23,7 +24,9 @@ class ZipArchiveObject {
   std::uint64_t directoryOffset() const { return reader_->directory().offset; }
 
  private:
-  static constexpr std::size_t kBufferSize = 16384;
+  // Each of the two blocks of the extraction buffer: one is written and hashed while the other
+  // is filled.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
 
   ZipResult describe(std::int32_t index, ZipEntryInfo* info);
   // Sets path to the full path that target stands for and makes its folders. ZR_NOFILE when it
@@ -39,4 +42,6 @@ class ZipArchiveObject {
   std::optional<std::string> password_;
   std::string baseFolder_;
   std::unique_ptr<unsigned char[]> buffer_;  // made at the first extraction, kept until closing
+  // Made at the first extraction that is checked; goes before the buffer it reads.
+  std::unique_ptr<BackgroundDigest> digest_;
 };

@@ -113,19 +113,24 @@ ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& in
     reader_->closeEntry();
     return ZR_NOFILE;
   }
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(2 * kBufferSize);
+  // Taken as the data goes by, on a thread of its own: a second pass over the file would double
+  // the reading, and the same thread would add its time to the extraction's.
+  if (expected) {
+    if (!digest_) digest_ = std::make_unique<BackgroundDigest>();
+    digest_->Begin();
+  }
 
   platform::WritableFile& file = replacement->file();
-  // Taken as the data goes by: a second pass over the file would double the reading.
-  std::optional<platform::Sha256> digest;
-  if (expected) digest.emplace();
   ZipResult result = ZR_OK;
-  for (;;) {
+  // The block being hashed is never the one being filled: they take turns.
+  for (std::size_t turn = 0;; turn ^= 1) {
+    unsigned char* block = buffer_.get() + turn * kBufferSize;
     std::size_t count = 0;
-    result = reader_->readEntry({buffer_.get(), kBufferSize}, &count);
+    result = reader_->readEntry({block, kBufferSize}, &count);
     if (result != ZR_OK || count == 0) break;
-    if (digest) digest->Add(buffer_.get(), count);
-    if (!file.Write(buffer_.get(), count)) {
+    if (expected) digest_->Add(block, count);
+    if (!file.Write(block, count)) {
       result = ZR_WRITE;
       break;
     }
@@ -135,7 +140,7 @@ ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& in
   const ZipResult closed = reader_->closeEntry();
   if (result == ZR_OK) result = closed;
   if (result != ZR_OK) return result;
-  if (digest && digest->Finish() != *expected) return ZR_DIGEST;
+  if (expected && digest_->Finish() != *expected) return ZR_DIGEST;
   // Times only inform; a file whose times could not be set is still the right file.
   file.SetTimes(info.accessTime, info.writeTime);
   return replacement->Commit() ? ZR_OK : ZR_WRITE;

@@ -6,7 +6,7 @@ if(TARGET update_tests)
   add_dependencies(update_tests update_worker_driver)
   target_compile_definitions(update_tests PRIVATE
     UPDATE_WORKER_DRIVER="$<TARGET_FILE:update_worker_driver>")
-  add_test(NAME update_worker_threads COMMAND update_tests --gtest_filter=*UpdateWorker*:*PackageUpdate*
+  add_test(NAME update_worker_threads COMMAND update_tests --gtest_filter=*UpdateWorker*:*PackageUpdate*:*VerifiedUpdate*
            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(update_worker_threads PROPERTIES LABELS threads)
 endif()
