@@ -24,8 +24,9 @@ class WebView {
   struct Callbacks {
     // The top-level page called window.external.<name>(args...): the name as the page wrote it,
     // each argument as the page's String() gives it. Frames inside the page cannot call, nor can
-    // pages of origins not given to SetExternalOrigins.
-    std::function<void(const std::string& name, const std::vector<std::string>& args)> externalCall;
+    // pages of origins not given to SetExternalOrigins. The answer is false when no method of
+    // that name ran; an engine that can tell the page so fails its call.
+    std::function<bool(const std::string& name, const std::vector<std::string>& args)> externalCall;
     // A top-level page of an origin not given to SetExternalOrigins reached for a registered name,
     // which it was not shown; at most once per page. The page's address is as the engine has it.
     std::function<void(const std::string& pageUrl, const std::string& name)> refusedCall;

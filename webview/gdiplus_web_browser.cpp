@@ -17,18 +17,16 @@ bool CGdiPlusWebBrowser::Create(platform::NativeWindow*, std::int32_t x, std::in
   if (ownerWindow_ != nullptr) view_ = ownerWindow_->CreateWebView();
   if (view_ != nullptr) {
     view_->SetCallbacks({
-        .externalCall = [this](
-                            const std::string& name,
-                            const std::vector<std::string>& args) { OnExternalCall(name, args); },
+        .externalCall =
+            [this](const std::string& name, const std::vector<std::string>& args) {
+              return bridge_.Call(name, args);
+            },
         .refusedCall =
             [](const std::string& pageUrl, const std::string& name) {
               platform::Log("window.external.%s refused to %s: not a sign-in page's origin",
                             name.c_str(), platform::AddressForLog(pageUrl).c_str());
             },
-        .newWindow =
-            [this](const std::string& url) {
-              bridge_.Invoke(DISPID_NEWWINDOW3, DispParams{.args = {url}});
-            },
+        .newWindow = [this](const std::string& url) { bridge_.OpenNewWindow(url); },
         .loadFailed =
             [this](const platform::WebView::LoadFailure& failure) { OnLoadFailed(failure); },
         .loaded = [this] { failures_ = 0; },
@@ -105,13 +103,6 @@ void CGdiPlusWebBrowser::Placement() {
 
 void CGdiPlusWebBrowser::ShowPage(bool shown) {
   if (view_ != nullptr) view_->SetShown(shown);
-}
-
-void CGdiPlusWebBrowser::OnExternalCall(const std::string& name,
-                                        const std::vector<std::string>& args) {
-  DISPID dispid = 0;
-  if (bridge_.GetIDsOfNames(name, dispid) != S_OK) return;
-  bridge_.Invoke(dispid, DispParams{.args = args});
 }
 
 void CGdiPlusWebBrowser::OnLoadFailed(const platform::WebView::LoadFailure& failure) {

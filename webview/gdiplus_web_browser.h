@@ -54,7 +54,6 @@ class CGdiPlusWebBrowser : public CGdiPlusComponent {
  private:
   void Placement();
   void ShowPage(bool shown);
-  void OnExternalCall(const std::string& name, const std::vector<std::string>& args);
   void OnLoadFailed(const platform::WebView::LoadFailure& failure);
 
   platform::NativeWindow* ownerWindow_;

@@ -1,50 +1,35 @@
 #include "webview/login_bridge.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/web_address.h"
 
 void LoginBridge::AddExternalMethod(const std::string& name, ExternalMethodHandler handler) {
-  const auto dispid = kFirstMethodId + static_cast<DISPID>(externalMethods_.size());
-  externalMethods_.push_back({name, dispid, std::move(handler)});
+  externalMethods_.push_back({name, std::move(handler)});
 }
 
-HRESULT LoginBridge::GetIDsOfNames(const std::string& name, DISPID& dispid) const {
-  for (const ExternalMethod& method : externalMethods_) {
-    if (platform::EqualsIgnoringAsciiCase(method.name, name)) {
-      dispid = method.dispid;
-      return S_OK;
-    }
-  }
-  return E_INVALIDARG;
-}
-
-HRESULT LoginBridge::Invoke(DISPID dispid, const DispParams& params) const {
-  if (dispid == DISPID_NEWWINDOW3) {
-    // Only web addresses go to the desktop: a page must not be able to launch local files or the
-    // handlers of other schemes on the player's machine.
-    if (uriOpener_ && !params.args.empty() && !platform::WebOrigin(params.args.back()).empty()) {
-      uriOpener_(params.args.back());
-    }
-    return S_OK;
-  }
-  const std::int64_t index = std::int64_t{dispid} - kFirstMethodId;
-  if (index < 0 || index >= static_cast<std::int64_t>(externalMethods_.size()) ||
-      !externalMethods_[index].handler) {
-    return DISP_E_MEMBERNOTFOUND;
-  }
+bool LoginBridge::Call(const std::string& name, const std::vector<std::string>& args) const {
+  const auto method = std::find_if(
+      externalMethods_.begin(), externalMethods_.end(),
+      [&](const ExternalMethod& m) { return platform::EqualsIgnoringAsciiCase(m.name, name); });
+  if (method == externalMethods_.end() || !method->handler) return false;
   // A copy, so that a handler that registers further methods does not run from moved storage.
-  const ExternalMethodHandler handler = externalMethods_[index].handler;
-  return handler(dispid, params);
+  const ExternalMethodHandler handler = method->handler;
+  handler(args);
+  return true;
+}
+
+void LoginBridge::OpenNewWindow(const std::string& url) const {
+  // Only web addresses go to the desktop: a page must not be able to launch local files or the
+  // handlers of other schemes on the player's machine.
+  if (uriOpener_ && !platform::WebOrigin(url).empty()) uriOpener_(url);
 }
 
 void LoginBridge::SetUriOpener(std::function<void(const std::string& url)> opener) {
   uriOpener_ = std::move(opener);
 }
-
 std::vector<std::string> LoginBridge::Names() const {
   std::vector<std::string> names;
   names.reserve(externalMethods_.size());
@@ -64,18 +49,17 @@ std::vector<std::string> SignInOrigins(const std::string& signInUrl) {
   return origins;
 }
 
-std::string JoinLoginArguments(const DispParams& params) {
+std::string JoinLoginArguments(const std::vector<std::string>& args) {
   std::string joined;
-  for (std::size_t i = 0; i < params.args.size(); ++i) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
     if (i > 0) joined += ' ';
-    joined += params.args[i];
+    joined += args[i];
   }
   return joined;
 }
 
 ExternalMethodHandler AppLoginHandler(SignInSink sink) {
-  return [sink = std::move(sink)](DISPID, const DispParams& params) {
-    sink(JoinLoginArguments(params));
-    return S_OK;
+  return [sink = std::move(sink)](const std::vector<std::string>& args) {
+    sink(JoinLoginArguments(args));
   };
 }

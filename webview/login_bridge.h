@@ -1,38 +1,33 @@
-// The login page's window.external: the methods the page may call by name, and the engine's
-// requests to open new windows.
+// The login page's window.external: the one table of the methods the page may call by name, and
+// the page's requests to open new windows. Engines carry a call here by name with its arguments as
+// texts; how a page reaches a name is each engine's own business.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "webview/dispatch_types.h"
-
-// Runs one call of a method; what it returns is the call's result.
-using ExternalMethodHandler = std::function<HRESULT(DISPID dispid, const DispParams& params)>;
+// Runs one call of a method with the page's arguments, in the order the page wrote them, each as
+// the page's String() gives it.
+using ExternalMethodHandler = std::function<void(const std::vector<std::string>& args)>;
 
 struct ExternalMethod {
   std::string name;
-  DISPID dispid = 0;
   ExternalMethodHandler handler;
 };
 
 class LoginBridge {
  public:
-  static constexpr DISPID kFirstMethodId = 2000;
-
-  // Appends a method numbered after the ones present. Names are not checked for duplicates: a
-  // second entry of a name gets its own DISPID, but lookups find the first.
+  // Appends a method. Names are not checked for duplicates: lookups find the first entry.
   void AddExternalMethod(const std::string& name, ExternalMethodHandler handler);
-  // Looks the name up, letter case ignored. E_INVALIDARG, with dispid left as it was, when unknown.
-  HRESULT GetIDsOfNames(const std::string& name, DISPID& dispid) const;
-  // DISPID_NEWWINDOW3 opens the URL in its last argument and returns S_OK; a method's DISPID runs
-  // its handler and returns the handler's result; anything else is DISP_E_MEMBERNOTFOUND.
-  HRESULT Invoke(DISPID dispid, const DispParams& params) const;
+  // Runs the first method of the name, letter case ignored. The answer says whether one ran.
+  bool Call(const std::string& name, const std::vector<std::string>& args) const;
+  // Hands the URL of a window the page asked for to the opener, when it is a web address.
+  void OpenNewWindow(const std::string& url) const;
   // What opens a new window's URL; the launcher hands it to the desktop's default handler.
   void SetUriOpener(std::function<void(const std::string& url)> opener);
 
-  const std::vector<ExternalMethod>& Methods() const { return externalMethods_; }
+  // The names in registration order, for the engine to show the page.
   std::vector<std::string> Names() const;
 
  private:
@@ -46,11 +41,11 @@ class LoginBridge {
 std::vector<std::string> SignInOrigins(const std::string& signInUrl);
 
 // The arguments joined by single spaces, neither quoted nor escaped.
-std::string JoinLoginArguments(const DispParams& params);
+std::string JoinLoginArguments(const std::vector<std::string>& args);
 
 // Where the sign-in result goes; the window layer hands it in.
 using SignInSink = std::function<void(const std::string& result)>;
 
 // The handler registered as "AppLogin": hands the joined arguments to the sink as the sign-in
-// result. Always S_OK.
+// result.
 ExternalMethodHandler AppLoginHandler(SignInSink sink);

@@ -264,7 +264,9 @@ class GtkWebView final : public WebView {
       return;
     }
     std::vector<std::string> args(call->begin() + 2, call->end());
-    // A copy, and nothing of this object touched afterwards: the call may destroy the view.
+    // A copy, and nothing of this object touched afterwards: the call may destroy the view. A
+    // posted message has no reply, so the answer stays here; the script posts registered names
+    // only.
     auto externalCall = self->callbacks_.externalCall;
     if (externalCall) externalCall((*call)[1], args);
   }

@@ -72,8 +72,8 @@ HRESULT ExternalDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
   const ComPtr<ExternalDispatch> keep(this);
   const Call call = call_;
   const std::string name = names_[static_cast<std::size_t>(index)];
-  if (call) call(name, args);
-  return S_OK;
+  // A name the launcher did not answer fails in the page like an unknown one.
+  return call && call(name, args) ? S_OK : DISP_E_MEMBERNOTFOUND;
 }
 
 std::string ArgumentText(const VARIANT& argument) {

@@ -17,7 +17,8 @@ namespace platform::win32 {
 
 class ExternalDispatch final : public DispatchObject {
  public:
-  using Call = std::function<void(const std::string& name, const std::vector<std::string>& args)>;
+  // Answers whether a method of the name ran.
+  using Call = std::function<bool(const std::string& name, const std::vector<std::string>& args)>;
   // A page of another origin reached for a registered name; once for each page in a row.
   using Refused = std::function<void(const std::string& pageUrl, const std::string& name)>;
   static constexpr DISPID kFirstId = 2000;

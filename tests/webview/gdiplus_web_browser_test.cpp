@@ -127,9 +127,8 @@ class WebBrowserTest : public ::testing::Test {
     browser_ = browser.get();
     EXPECT_TRUE(browser_->Create(&window_, 493, 247, 761, 444));
     browser_->SetBounds(493, 247, 761, 444);
-    browser_->AddExternalMethod("AppLogin", [this](DISPID, const DispParams& params) {
-      logins_.push_back(JoinLoginArguments(params));
-      return S_OK;
+    browser_->AddExternalMethod("AppLogin", [this](const std::vector<std::string>& args) {
+      logins_.push_back(JoinLoginArguments(args));
     });
     browser_->SetUriOpener([this](const std::string& url) { opened_.push_back(url); });
     browser_->Navigate("http://127.0.0.1:8642/login/index.html");
@@ -293,24 +292,23 @@ TEST_F(WebBrowserTest, AfterDestroyBrowserWindowNothingBringsThePageBack) {
 
 TEST_F(WebBrowserTest, ThePagesCallsReachTheBridgeByName) {
   auto call = page().callbacks.externalCall;
-  call("applogin", {"a", "b c", "5"});
-  call("AppLogin", {});
-  call("Foo", {"ignored"});
+  EXPECT_TRUE(call("applogin", {"a", "b c", "5"}));
+  EXPECT_TRUE(call("AppLogin", {}));
+  EXPECT_FALSE(call("Foo", {"ignored"}));
   EXPECT_EQ(logins_, (std::vector<std::string>{"a b c 5", ""}));
 
   page().callbacks.newWindow("https://127.0.0.1/help.html");
   page().callbacks.newWindow("file:///etc/passwd");
   EXPECT_EQ(opened_, std::vector<std::string>{"https://127.0.0.1/help.html"});
 
-  browser_->AddExternalMethod("Second", [](DISPID, const DispParams&) { return S_OK; });
+  browser_->AddExternalMethod("Second", [](const std::vector<std::string>&) {});
   EXPECT_EQ(page().names, (std::vector<std::string>{"AppLogin", "Second"}));
 }
 
 TEST_F(WebBrowserTest, ASignInThatRemovesThePageFromInsideItsCallIsSafe) {
-  browser_->AddExternalMethod("Leave", [this](DISPID, const DispParams&) {
+  browser_->AddExternalMethod("Leave", [this](const std::vector<std::string>&) {
     browser_->SetVisible(false);
     browser_->DestroyBrowserWindow();
-    return S_OK;
   });
   auto call = page().callbacks.externalCall;
   call("leave", {});

@@ -1,10 +1,9 @@
-// The login bridge without an engine: the method table, name lookup, dispatch and the new-window
-// request, and how a sign-in's arguments become the result handed to the application.
+// The login bridge without an engine: the method table, calls by name and the new-window request,
+// and how a sign-in's arguments become the result handed to the application.
 #include "webview/login_bridge.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,8 @@ namespace {
 
 struct Call {
   std::string method;
-  DISPID dispid;
   std::vector<std::string> args;
+  bool operator==(const Call&) const = default;
 };
 
 class LoginBridgeTest : public ::testing::Test {
@@ -21,9 +20,8 @@ class LoginBridgeTest : public ::testing::Test {
   void SetUp() override {
     // Three entries, the third a duplicate of the first in other letter case.
     for (const char* name : {"AppLogin", "Other", "applogin"}) {
-      bridge_.AddExternalMethod(name, [this, name](DISPID dispid, const DispParams& params) {
-        calls_.push_back({name, dispid, params.args});
-        return std::string(name) == "Other" ? HRESULT{0x12345} : S_OK;
+      bridge_.AddExternalMethod(name, [this, name](const std::vector<std::string>& args) {
+        calls_.push_back({name, args});
       });
     }
     bridge_.SetUriOpener([this](const std::string& url) { opened_.push_back(url); });
@@ -34,84 +32,62 @@ class LoginBridgeTest : public ::testing::Test {
   std::vector<std::string> opened_;
 };
 
-TEST_F(LoginBridgeTest, MethodsAreNumberedFrom2000InRegistrationOrder) {
-  ASSERT_EQ(bridge_.Methods().size(), 3u);
-  EXPECT_EQ(bridge_.Methods()[0].dispid, 2000);
-  EXPECT_EQ(bridge_.Methods()[1].dispid, 2001);
-  EXPECT_EQ(bridge_.Methods()[2].dispid, 2002);
+TEST_F(LoginBridgeTest, NamesAreInRegistrationOrder) {
   EXPECT_EQ(bridge_.Names(), (std::vector<std::string>{"AppLogin", "Other", "applogin"}));
 }
 
-TEST_F(LoginBridgeTest, GetIDsOfNamesFindsTheFirstEntryIgnoringCase) {
+TEST_F(LoginBridgeTest, ACallRunsTheFirstEntryOfItsNameIgnoringCase) {
   const struct {
     const char* name;
-    HRESULT result;
-    DISPID dispid;
+    const char* ran;  // null: no method ran
   } cases[] = {
-      {"AppLogin", S_OK, 2000},        {"applogin", S_OK, 2000},      {"APPLOGIN", S_OK, 2000},
-      {"oTHER", S_OK, 2001},           {"Foo", E_INVALIDARG, -7},     {"", E_INVALIDARG, -7},
-      {"AppLogin ", E_INVALIDARG, -7}, {"AppLogi", E_INVALIDARG, -7},
+      {"AppLogin", "AppLogin"}, {"applogin", "AppLogin"}, {"APPLOGIN", "AppLogin"},
+      {"oTHER", "Other"},       {"Foo", nullptr},         {"", nullptr},
+      {"AppLogin ", nullptr},   {"AppLogi", nullptr},
   };
   for (const auto& c : cases) {
-    DISPID dispid = -7;
-    EXPECT_EQ(bridge_.GetIDsOfNames(c.name, dispid), c.result) << c.name;
-    EXPECT_EQ(dispid, c.dispid) << c.name;
+    calls_.clear();
+    EXPECT_EQ(bridge_.Call(c.name, {"x", "y"}), c.ran != nullptr) << c.name;
+    const std::vector<Call> expected =
+        c.ran ? std::vector<Call>{{c.ran, {"x", "y"}}} : std::vector<Call>{};
+    EXPECT_EQ(calls_, expected) << c.name;
   }
-}
-
-TEST_F(LoginBridgeTest, InvokeRunsTheEntryOfTheDispidAndReturnsItsResult) {
-  EXPECT_EQ(bridge_.Invoke(2001, DispParams{.args = {"x", "y"}}), HRESULT{0x12345});
-  EXPECT_EQ(bridge_.Invoke(2002, DispParams{}), S_OK);
-  ASSERT_EQ(calls_.size(), 2u);
-  EXPECT_EQ(calls_[0].method, "Other");
-  EXPECT_EQ(calls_[0].dispid, 2001);
-  EXPECT_EQ(calls_[0].args, (std::vector<std::string>{"x", "y"}));
-  EXPECT_EQ(calls_[1].method, "applogin");
-  EXPECT_EQ(calls_[1].dispid, 2002);
-}
-
-TEST_F(LoginBridgeTest, InvokeOfAnyOtherDispidFindsNoMember) {
-  for (DISPID dispid : {1999, 2003, 0, -1, 272, 274, INT_MAX, INT_MIN}) {
-    EXPECT_EQ(bridge_.Invoke(dispid, DispParams{.args = {"http://127.0.0.1/"}}),
-              DISP_E_MEMBERNOTFOUND)
-        << dispid;
-  }
-  EXPECT_TRUE(calls_.empty());
   EXPECT_TRUE(opened_.empty());
+}
+
+TEST(LoginBridgeWithoutHandlerTest, ANameWithoutAHandlerIsNotAnswered) {
+  LoginBridge bridge;
+  bridge.AddExternalMethod("AppLogin", {});
+  EXPECT_FALSE(bridge.Call("AppLogin", {}));
 }
 
 TEST_F(LoginBridgeTest, NewWindowOpensWebAddressesOnly) {
   const struct {
-    std::vector<std::string> args;
+    const char* url;
     bool opened;
   } cases[] = {
-      {{"http://127.0.0.1:8642/help.html"}, true},
-      {{"HTTPS://example.invalid/a?b=c"}, true},
-      {{"ignored", "https://example.invalid/last"}, true},
-      {{}, false},
-      {{""}, false},
-      {{"http://"}, false},
-      {{"about:blank"}, false},
-      {{"file:///etc/passwd"}, false},
-      {{"javascript:alert(1)"}, false},
-      {{"steam://run/1"}, false},
-      {{"/usr/bin/xterm"}, false},
+      {"http://127.0.0.1:8642/help.html", true},
+      {"HTTPS://example.invalid/a?b=c", true},
+      {"", false},
+      {"http://", false},
+      {"about:blank", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"steam://run/1", false},
+      {"/usr/bin/xterm", false},
   };
   for (const auto& c : cases) {
     opened_.clear();
-    EXPECT_EQ(bridge_.Invoke(DISPID_NEWWINDOW3, DispParams{.args = c.args}), S_OK);
-    if (c.opened) {
-      EXPECT_EQ(opened_, std::vector<std::string>{c.args.back()});
-    } else {
-      EXPECT_TRUE(opened_.empty()) << (c.args.empty() ? "(no argument)" : c.args.back());
-    }
+    bridge_.OpenNewWindow(c.url);
+    EXPECT_EQ(opened_, c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{})
+        << c.url;
   }
   EXPECT_TRUE(calls_.empty());
 }
 
-TEST(LoginBridgeWithoutOpenerTest, NewWindowStillSucceeds) {
+TEST(LoginBridgeWithoutOpenerTest, NewWindowOpensNothing) {
   LoginBridge bridge;
-  EXPECT_EQ(bridge.Invoke(DISPID_NEWWINDOW3, DispParams{.args = {"http://127.0.0.1/"}}), S_OK);
+  bridge.OpenNewWindow("http://127.0.0.1/");
 }
 
 TEST(SignInOriginsTest, AreTheSignInPagesAndItsRedirectUrisOnly) {
@@ -153,7 +129,7 @@ TEST(JoinLoginArgumentsTest, JoinsWithSingleSpacesAsWritten) {
       {{"\"quoted\"", "中文"}, "\"quoted\" 中文"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(JoinLoginArguments(DispParams{.args = c.args}), c.joined);
+    EXPECT_EQ(JoinLoginArguments(c.args), c.joined);
   }
 }
 
@@ -161,8 +137,8 @@ TEST(AppLoginHandlerTest, HandsTheJoinedArgumentsToItsSink) {
   std::vector<std::string> results;
   const ExternalMethodHandler handler =
       AppLoginHandler([&](const std::string& result) { results.push_back(result); });
-  EXPECT_EQ(handler(2000, DispParams{.args = {"a", "b c", "5"}}), S_OK);
-  EXPECT_EQ(handler(2000, DispParams{}), S_OK);
+  handler({"a", "b c", "5"});
+  handler({});
   EXPECT_EQ(results, (std::vector<std::string>{"a b c 5", ""}));
 }
 

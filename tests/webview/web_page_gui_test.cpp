@@ -134,9 +134,8 @@ class WebPageTest : public ::testing::Test {
     browser_->SetBounds(kPageInWindow.x, kPageInWindow.y, kPageInWindow.width,
                         kPageInWindow.height);
     if (!handler) {
-      handler = [this](DISPID, const DispParams& params) {
-        logins_.push_back(JoinLoginArguments(params));
-        return S_OK;
+      handler = [this](const std::vector<std::string>& args) {
+        logins_.push_back(JoinLoginArguments(args));
       };
     }
     browser_->AddExternalMethod("AppLogin", std::move(handler));
@@ -327,11 +326,10 @@ TEST_F(WebPageTest, ASignInMayRemoveThePageFromInsideItsCall) {
   server_.AddPage("/page.html", std::string(kPageStyle) + R"html(<script>
     window.addEventListener('load', () => setTimeout(() => window.external.AppLogin('bye'), 100));
   </script>)html");
-  OpenPage(server_.Url("/page.html"), [this](DISPID, const DispParams& params) {
-    logins_.push_back(JoinLoginArguments(params));
+  OpenPage(server_.Url("/page.html"), [this](const std::vector<std::string>& args) {
+    logins_.push_back(JoinLoginArguments(args));
     browser_->SetVisible(false);
     browser_->DestroyBrowserWindow();
-    return S_OK;
   });
   ASSERT_TRUE(LoginArrived("bye"));
   EXPECT_FALSE(browser_->HasPage());
@@ -362,6 +360,7 @@ TEST_F(WebPageTest, TheOwnPageHasNoWindowExternalAndThePageItLeadsToHasIt) {
   platform::WebView::Callbacks callbacks;
   callbacks.externalCall = [&](const std::string&, const std::vector<std::string>& args) {
     calls.push_back(args);
+    return true;
   };
   view->SetCallbacks(callbacks);
   view->SetExternalNames({"AppLogin"});

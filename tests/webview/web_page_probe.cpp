@@ -116,10 +116,8 @@ int main() {
   CGdiPlusWebBrowser browser("webView", window.get());
   browser.Create(window.get(), 493, 247, 761, 444);
   browser.SetBounds(493, 247, 761, 444);
-  browser.AddExternalMethod("AppLogin", [&](DISPID, const DispParams&) {
-    loginAt = MillisecondsSinceStart();
-    return S_OK;
-  });
+  browser.AddExternalMethod(
+      "AppLogin", [&](const std::vector<std::string>&) { loginAt = MillisecondsSinceStart(); });
   browser.Navigate(server.Url("/login.html"));
   browser.SetVisible(true);
 

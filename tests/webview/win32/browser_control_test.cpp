@@ -106,6 +106,7 @@ class BrowserControl : public ::testing::Test {
         .externalCall =
             [this](const std::string& name, const std::vector<std::string>& args) {
               calls_.push_back({name, args});
+              return answer_;
             },
         .refusedCall =
             [this](const std::string& pageUrl, const std::string& name) {
@@ -155,6 +156,8 @@ class BrowserControl : public ::testing::Test {
   std::unique_ptr<platform::WebView> view_;
   ComPtr<IDispatch> external_;
   std::vector<Call> calls_;
+  // What the launcher answers to the calls.
+  bool answer_ = true;
   std::vector<Call> refusals_;
   std::vector<std::string> opened_;
   std::vector<std::string> failures_;
@@ -248,6 +251,13 @@ TEST_F(BrowserControl, ExternalAnswersOnlyPagesOfTheSignInOrigins) {
     const std::vector<Call> refused = {{"AppLogin", {c.page}}};
     EXPECT_EQ(refusals_, c.admitted ? std::vector<Call>{} : refused) << c.page;
   }
+}
+
+TEST_F(BrowserControl, ExternalFailsACallTheLauncherDidNotAnswer) {
+  answer_ = false;
+  Arguments none(std::vector<Arg>{});
+  EXPECT_EQ(Invoke(*external_, 2000, DISPATCH_METHOD, none.Params()), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(calls_, (std::vector<Call>{{"AppLogin", {}}}));
 }
 
 TEST_F(BrowserControl, ExternalAnswersOtherIdsWithMemberNotFound) {
