@@ -9,13 +9,7 @@
 #include "update/update_worker.h"
 #include "window/app_update_listener.h"
 #include "window/gdiplus_app.h"
-
-namespace {
-
-constexpr std::int32_t kWindowWidth = 1340;
-constexpr std::int32_t kWindowHeight = 800;
-
-}  // namespace
+#include "window/launcher_screen.h"
 
 StartupSteps DefaultStartupSteps() {
   StartupSteps steps;
@@ -71,7 +65,7 @@ int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& 
     steps.startUpdateWorker(settings, app);
   }
 
-  if (app.Create(kWindowWidth, kWindowHeight, settings.loginUrl)) {
+  if (app.Create(kScreenWidth, kScreenHeight, settings.loginUrl)) {
     app.SetGamePath(settings.launcherDir + "/" + settings.gameRelativePath);
     app.SetCommandLine(settings.commandLine);
     app.Run();

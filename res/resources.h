@@ -17,6 +17,13 @@ constexpr int kChannelId = 1005;
 constexpr int kReleaseFeedUrl = 1006;
 constexpr int kReleasePublicKeys = 1007;
 
+// Ids of the launcher screen's PNG images.
+constexpr int kBackgroundImage = 132;
+constexpr int kCloseImage = 133;
+constexpr int kProgressTrackImage = 134;
+constexpr int kProgressFillImage = 135;
+constexpr int kMinimizeImage = 136;
+
 // The string with this id, cut at maxChars characters; empty when there is none.
 std::string LoadString(int id, std::size_t maxChars = 259);
 // The bytes of the resource with this id and type ("PNG" for images, "ICON" for icons); empty when

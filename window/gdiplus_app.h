@@ -102,6 +102,9 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   CGdiPlusProgressBar* progressBar_ = nullptr;
   CGdiPlusComponent* statusText_ = nullptr;
   CGdiPlusWebBrowser* webBrowser_ = nullptr;
+  // The buttons that act on the window, known by identity.
+  const CGdiPlusComponent* closeButton_ = nullptr;
+  const CGdiPlusComponent* minimizeButton_ = nullptr;
 
   // What the update worker hands to the UI thread, and the once-only decision to start the game.
   ProgressHandOff progress_;

@@ -1,4 +1,7 @@
 // The launcher's one screen: background, buttons, progress display and the sign-in page.
+#include "window/launcher_screen.h"
+
+#include "res/resources.h"
 #include "ui/gdiplus_button.h"
 #include "ui/gdiplus_component_root.h"
 #include "ui/gdiplus_progress_bar.h"
@@ -24,32 +27,35 @@ void CGdiPlusApp::BuildScreen() {
 
   auto panelOwner = std::make_unique<CGdiPlusComponent>("logo_panel");
   CGdiPlusComponent* panel = panelOwner.get();
-  panel->SetBounds((width_ - 1340) / 2, (height_ - 800) / 2, 1340, 800);
-  panel->SetImage(132, "PNG");
+  panel->SetBounds((width_ - kScreenWidth) / 2, (height_ - kScreenHeight) / 2, kScreenWidth,
+                   kScreenHeight);
+  panel->SetImage(res::kBackgroundImage, "PNG");
   rootPtr->AddChild(std::move(panelOwner));
   panel->SetVisible(true);
 
   auto close = std::make_unique<CGdiPlusButton>("Close");
-  close->SetImage(133, "PNG");
+  close->SetImage(res::kCloseImage, "PNG");
   close->SetBounds(1231, 167, 37, 38);
   close->SetVisible(true);
+  closeButton_ = close.get();
   panel->AddChild(std::move(close));
 
   auto minimize = std::make_unique<CGdiPlusButton>("Min");
-  minimize->SetImage(136, "PNG");
+  minimize->SetImage(res::kMinimizeImage, "PNG");
   minimize->SetBounds(1196, 167, 37, 34);
   minimize->SetVisible(true);
+  minimizeButton_ = minimize.get();
   panel->AddChild(std::move(minimize));
 
   auto trackOwner = std::make_unique<CGdiPlusComponent>("progressBack");
   CGdiPlusComponent* track = trackOwner.get();
-  track->SetImage(134, "PNG");
+  track->SetImage(res::kProgressTrackImage, "PNG");
   track->SetBounds(627, 400, 495, 19);
   track->SetVisible(true);
   panel->AddChild(std::move(trackOwner));
 
   auto bar = std::make_unique<CGdiPlusProgressBar>("progress");
-  bar->SetProgressImage(135, "PNG");
+  bar->SetProgressImage(res::kProgressFillImage, "PNG");
   bar->SetBounds(643, 405, 462, 8);
   bar->SetVisible(true);
   bar->SetMaximum(100);
@@ -68,7 +74,8 @@ void CGdiPlusApp::BuildScreen() {
   track->AddChild(std::move(bar));
 
   auto browser = std::make_unique<CGdiPlusWebBrowser>("webView", window);
-  browser->Create(window, (width_ - 1340) / 2 + 493, (height_ - 800) / 2 + 247, 761, 444);
+  browser->Create(window, (width_ - kScreenWidth) / 2 + 493, (height_ - kScreenHeight) / 2 + 247,
+                  761, 444);
   browser->SetBounds(493, 247, 761, 444);
   browser->AddExternalMethod(
       "AppLogin", AppLoginHandler([this](const std::string& result) { OnLogin(result); }));
@@ -89,9 +96,9 @@ bool CGdiPlusApp::OnComponentEvent(CGdiPlusComponent* sender, std::uint32_t even
   if (event != CE_CLICK) return true;
   platform::NativeWindow* window = window_.load();
   if (window == nullptr) return true;
-  if (sender->GetName() == "Min") {
+  if (sender == minimizeButton_) {
     window->Minimize();
-  } else if (sender->GetName() == "Close") {
+  } else if (sender == closeButton_) {
     window->Send(WM_CLOSE, 0, 0);
   }
   return true;
