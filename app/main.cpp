@@ -6,6 +6,7 @@
 #include "platform/support_log.h"
 #include "update/download_setup.h"
 #include "window/gdiplus_app.h"
+#include "window/launcher_texts.h"
 
 int main(int argc, char** argv) {
   // libcurl's set-up is not thread-safe: it comes before GTK, the support log and the update worker
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   app.SetBackend(std::move(backend));
   if (!downloads) {
     platform::Log("start: libcurl cannot be set up");
-    app.ShowStartupError();
+    app.GetErrorBox().Show(kStartupErrorText);
     platform::ExitProcess(0);
   }
   const int code = RunStartup(std::move(settings), app, DefaultStartupSteps());

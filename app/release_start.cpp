@@ -41,11 +41,11 @@ bool ApplyRelease(LauncherSettings& settings, CGdiPlusApp& app,
       CheckRelease(settings.releaseFeedUrl, settings.releasePublicKeys, settings.configPath);
   switch (release.status) {
     case CheckedRelease::Status::kRejected:
-      app.ShowError(kVerificationFailedText);
+      app.GetErrorBox().Show(kVerificationFailedText);
       return true;
     case CheckedRelease::Status::kUnreachable:
       if (settings.downloadedVersion == "0") {
-        app.ShowError(kDownloadFailedText);
+        app.GetErrorBox().Show(kDownloadFailedText);
         return true;
       }
       platform::Log("release: the installed client %s starts as it is",

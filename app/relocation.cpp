@@ -11,7 +11,7 @@
 #include "platform/process.h"
 #include "platform/support_log.h"
 #include "platform/whole_files.h"
-#include "window/gdiplus_app.h"
+#include "window/launcher_texts.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::optional<std::string> InstallFolder(const LauncherSettings& settings) {
   return *base + "/zodozazura_" + settings.channelId;
 }
 
-bool RelocateLauncher(const LauncherSettings& settings, CGdiPlusApp& app) {
+bool RelocateLauncher(const LauncherSettings& settings, platform::ErrorBox& errors) {
   const std::optional<std::string> installDir = InstallFolder(settings);
   // A fresh account may have no data folder yet: make it, as the desktop's own programs do.
   if (!installDir || !platform::MakeFolderTree(*installDir)) {
@@ -63,6 +63,6 @@ bool RelocateLauncher(const LauncherSettings& settings, CGdiPlusApp& app) {
   const bool started = platform::StartExecutable(target);
   platform::Log("relocation: copied to %s; starting it %s", target.c_str(),
                 started ? "succeeded" : "failed");
-  if (!started) app.ShowStartupError();
+  if (!started) errors.Show(kStartupErrorText);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "window/app_update_listener.h"
 #include "window/gdiplus_app.h"
 #include "window/launcher_screen.h"
+#include "window/launcher_texts.h"
 
 StartupSteps DefaultStartupSteps() {
   StartupSteps steps;
@@ -35,7 +36,7 @@ int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& 
                 settings.version.c_str(), settings.executablePath.c_str(),
                 platform::AddressForLog(settings.packageUrl).c_str(),
                 platform::AddressForLog(settings.loginUrl).c_str(), settings.channelId.c_str());
-  if (steps.relocate(settings, app)) return 0;
+  if (steps.relocate(settings, app.GetErrorBox())) return 0;
   std::optional<FolderInstance> instance =
       ClaimFolder(settings.executablePath, settings.launcherDir, [&app] { app.BringToFront(); });
   if (!instance) {
@@ -51,7 +52,7 @@ int RunStartup(LauncherSettings settings, CGdiPlusApp& app, const StartupSteps& 
   if (settings.version.empty() || settings.packageUrl.empty() ||
       settings.gameRelativePath.empty()) {
     platform::Log("a built-in setting is empty: version, package or game path");
-    app.ShowStartupError();
+    app.GetErrorBox().Show(kStartupErrorText);
     return 0;
   }
 

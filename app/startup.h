@@ -7,12 +7,13 @@
 #include "app/folder_instance.h"
 #include "app/launcher_settings.h"
 #include "platform/backend.h"
+#include "platform/error_box.h"
 
 class CGdiPlusApp;
 
 struct StartupSteps {
   // Answers true when start-up must stop here: a relocated copy was started, or starting it failed.
-  std::function<bool(const LauncherSettings&, CGdiPlusApp&)> relocate;
+  std::function<bool(const LauncherSettings&, platform::ErrorBox&)> relocate;
   std::function<void(const LauncherSettings&)> writeShortcut;
   std::function<void(const LauncherSettings&, CGdiPlusApp&)> startUpdateWorker;
   // With a release feed built in: takes the version and package from it and may replace the

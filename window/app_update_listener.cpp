@@ -12,6 +12,6 @@ void AppUpdateListener::OnFinished() {
 }
 
 void AppUpdateListener::OnFailed(const std::string& text) {
-  app_.ShowError(text);
+  app_.GetErrorBox().Show(text);
   platform::ExitProcess(0);
 }

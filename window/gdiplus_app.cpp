@@ -1,8 +1,6 @@
 // The application object, its window and the message loop.
 #include "window/gdiplus_app.h"
 
-#include <cstdio>
-
 #include "platform/clock.h"
 #include "platform/support_log.h"
 #include "ui/gdiplus_component_root.h"
@@ -64,7 +62,7 @@ bool CGdiPlusApp::Create(std::int32_t width, std::int32_t height, const std::str
   height_ = height;
   loginUrl_ = loginUrl;
   if (!CreateMainWindow()) {
-    firstFrame_.Open();
+    errorBox_.WindowSettled();
     return false;
   }
   InitGraphics();
@@ -80,7 +78,7 @@ bool CGdiPlusApp::CreateMainWindow() {
       });
   if (!windowOwner_) return false;
   window_.store(windowOwner_.get());
-  windowOwner_->OnFirstFramePresented([this] { firstFrame_.Open(); });
+  windowOwner_->OnFirstFramePresented([this] { errorBox_.WindowSettled(); });
   // Centred on the work area's right and bottom edges, as the launcher has always placed itself.
   const platform::PixelRect area = backend_->WorkArea();
   const std::int32_t right = area.x + area.width;
@@ -96,7 +94,7 @@ void CGdiPlusApp::InitGraphics() {
 
 bool CGdiPlusApp::Run() {
   // A loop without a window has no frame for a failure box to wait for.
-  if (window_.load() == nullptr) firstFrame_.Open();
+  if (window_.load() == nullptr) errorBox_.WindowSettled();
   std::uint32_t lastFrame = platform::TickCount() - kFrameMs;
   for (;;) {
     if (bringToFront_.exchange(false)) {
@@ -152,7 +150,7 @@ bool CGdiPlusApp::WindowProcedure(std::uint32_t message, WPARAM wParam, LPARAM l
   switch (message) {
     case WM_DESTROY:
       window_.store(nullptr);
-      firstFrame_.Open();
+      errorBox_.WindowSettled();
       backend_->PostQuit();
       return true;
     case WM_LBUTTONDOWN:
@@ -192,17 +190,4 @@ void CGdiPlusApp::ClientToWindow(std::int32_t& x, std::int32_t& y) const {
 void CGdiPlusApp::SetRoot(std::unique_ptr<CGdiPlusComponentRoot> root) {
   rootComponent_ = std::move(root);
   if (rootComponent_) rootComponent_->SetWindow(window_.load());
-}
-
-void CGdiPlusApp::ShowError(const std::string& text) {
-  platform::Log("error box: %s", text.c_str());
-  if (!backend_) {
-    std::fprintf(stderr, "error: %s\n", text.c_str());
-    return;
-  }
-  // The UI thread cannot wait for a frame that it paints itself.
-  if (std::this_thread::get_id() != uiThread_) firstFrame_.Wait();
-  backend_->ShowMessageBox(window_.load(), text, "error");
-  // Every box is followed by the end of the process.
-  platform::Log("error box confirmed: the launcher ends");
 }

@@ -7,13 +7,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "ui/component_messages.h"
-#include "window/first_frame_gate.h"
 #include "window/launch_decision.h"
+#include "window/launcher_error_box.h"
 #include "window/progress_hand_off.h"
 
 class CGdiPlusComponent;
@@ -50,12 +49,8 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   // Any thread: the window comes to the front at the loop's next pass, for a later launcher of
   // this folder that handed over to this one.
   void BringToFront();
-  // A message box titled "error", owned by the window once it exists; any thread, waits for OK.
-  // From another thread it first waits until the window has shown its first frame (or failed to
-  // come, or gone).
-  void ShowError(const std::string& text);
-  // ShowError with "启动异常，请卸载游戏重装".
-  void ShowStartupError();
+  // Where the launcher's error boxes go; any thread.
+  platform::ErrorBox& GetErrorBox() { return errorBox_; }
 
   bool OnComponentEvent(CGdiPlusComponent* sender, std::uint32_t event, std::uint32_t,
                         std::uint32_t, std::uint32_t, std::uint32_t) override;
@@ -110,7 +105,6 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   ProgressHandOff progress_;
   LaunchDecision launch_;
   std::atomic<bool> bringToFront_{false};
-  const std::thread::id uiThread_ = std::this_thread::get_id();
-  FirstFrameGate firstFrame_;
+  LauncherErrorBox errorBox_{backend_, window_};
   mutable std::mutex gamePathLock_;
 };

@@ -85,7 +85,7 @@ void CGdiPlusApp::StartGame(const std::string& loginResult) {
   if (platform::Utf8CharacterCount(commandLine) > kMaxCommandLineChars) {
     platform::Log("game %s not started: its command line is %zu characters long", gamePath.c_str(),
                   platform::Utf8CharacterCount(commandLine));
-    ShowStartupError();
+    errorBox_.Show(kStartupErrorText);
     return;
   }
   switch (platform::StartProcess(commandLine)) {
@@ -94,16 +94,12 @@ void CGdiPlusApp::StartGame(const std::string& loginResult) {
       return;
     case platform::ProcessStart::kFailed:
       platform::Log("game %s in %s failed to start", gamePath.c_str(), folder.c_str());
-      ShowStartupError();
+      errorBox_.Show(kStartupErrorText);
       return;
     case platform::ProcessStart::kNoWine:
       platform::Log("game %s is a Windows program and no Wine was found", gamePath.c_str());
       // Reinstalling the game would not help: the player's system lacks Wine.
-      ShowError(kWineMissingText);
+      errorBox_.Show(kWineMissingText);
       return;
   }
-}
-
-void CGdiPlusApp::ShowStartupError() {
-  ShowError(kStartupErrorText);
 }

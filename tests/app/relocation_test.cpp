@@ -41,7 +41,7 @@ class Relocation : public ::testing::Test {
 
 TEST_F(Relocation, CopiesItselfIntoThePerUserFolderAndStartsTheCopyWithoutArguments) {
   settings.commandLine = "--lost";
-  EXPECT_TRUE(RelocateLauncher(settings, app));
+  EXPECT_TRUE(RelocateLauncher(settings, app.GetErrorBox()));
   EXPECT_EQ(ReadFile(installed()), ReadFile(settings.executablePath));
   struct stat st {};
   ASSERT_EQ(stat(installed().c_str(), &st), 0);
@@ -54,7 +54,7 @@ TEST_F(Relocation, CopiesItselfIntoThePerUserFolderAndStartsTheCopyWithoutArgume
 
 TEST_F(Relocation, ReplacesAnOlderCopy) {
   testing_support::WriteFile(installed(), "old launcher");
-  EXPECT_TRUE(RelocateLauncher(settings, app));
+  EXPECT_TRUE(RelocateLauncher(settings, app.GetErrorBox()));
   EXPECT_EQ(ReadFile(installed()), ReadFile(settings.executablePath));
 }
 
@@ -64,7 +64,7 @@ TEST_F(Relocation, CarriesOnInsideThePerUserFolderWhateverTheFileName) {
   std::filesystem::create_directory_symlink(installed().parent_path(), home / "link");
   settings.launcherDir = (home / "link").string();
   settings.executablePath = settings.launcherDir + "/Other";
-  EXPECT_FALSE(RelocateLauncher(settings, app));
+  EXPECT_FALSE(RelocateLauncher(settings, app.GetErrorBox()));
   EXPECT_FALSE(std::filesystem::exists(installed()));
 }
 
@@ -72,14 +72,14 @@ TEST_F(Relocation, ARunningInstalledLauncherIsNotReplaced) {
   testing_support::WriteFile(installed(), "running launcher");
   const auto lock = platform::FileLock::TryAcquire(installed().string());
   ASSERT_TRUE(lock);
-  EXPECT_FALSE(RelocateLauncher(settings, app));
+  EXPECT_FALSE(RelocateLauncher(settings, app.GetErrorBox()));
   EXPECT_EQ(ReadFile(installed()), "running launcher");
 }
 
 TEST_F(Relocation, AFailedStartShowsTheStartupErrorAndStops) {
   testing_support::WriteFile(settings.executablePath + ".txt", "not a program");
   settings.executablePath += ".txt";
-  EXPECT_TRUE(RelocateLauncher(settings, app));
+  EXPECT_TRUE(RelocateLauncher(settings, app.GetErrorBox()));
   const auto boxes = backend->messageBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "error");
@@ -88,7 +88,7 @@ TEST_F(Relocation, AFailedStartShowsTheStartupErrorAndStops) {
 
 TEST_F(Relocation, CarriesOnWhenThePerUserFolderCannotBeMade) {
   testing_support::WriteFile(home / "data", "a file where the data folder should be");
-  EXPECT_FALSE(RelocateLauncher(settings, app));
+  EXPECT_FALSE(RelocateLauncher(settings, app.GetErrorBox()));
   EXPECT_TRUE(backend->messageBoxes().empty());
 }
 

@@ -25,7 +25,7 @@ struct StartupRun {
     auto owned = std::make_unique<platform::HeadlessBackend>();
     backend = owned.get();
     app.SetBackend(std::move(owned));
-    steps.relocate = [this](const LauncherSettings&, CGdiPlusApp&) {
+    steps.relocate = [this](const LauncherSettings&, platform::ErrorBox&) {
       calls.push_back("relocate");
       return stopAtRelocation;
     };
