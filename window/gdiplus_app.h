@@ -5,12 +5,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "ui/component_messages.h"
+#include "window/game_starter.h"
 #include "window/launch_decision.h"
 #include "window/launcher_error_box.h"
 #include "window/progress_hand_off.h"
@@ -61,7 +61,7 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   CGdiPlusProgressBar* GetProgressBar() const { return progressBar_; }
   CGdiPlusComponent* GetStatusText() const { return statusText_; }
   CGdiPlusWebBrowser* GetWebBrowser() const { return webBrowser_; }
-  const std::string& GetGamePath() const { return gamePath_; }
+  std::string GetGamePath() const { return gameStarter_.GamePath(); }
   const std::string& GetCommandLine() const { return commandLine_; }
   bool IsDownloadFinished() const;
   std::string GetLoginResult() const;
@@ -81,7 +81,7 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   bool WindowProcedure(std::uint32_t message, WPARAM wParam, LPARAM lParam);
   // Something waits for the next frame: dirty rectangles or a progress report.
   bool HasPendingFrame() const;
-  // Composes the game's command line and starts it; shows the error box when it cannot start.
+  // Starts the game with the result; shows the error box when it cannot start.
   void StartGame(const std::string& loginResult);
 
   std::unique_ptr<platform::Backend> backend_;
@@ -89,7 +89,6 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   std::atomic<platform::NativeWindow*> window_{nullptr};
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::string gamePath_;
   std::string commandLine_;
   std::string loginUrl_;
   std::unique_ptr<platform::Graphics> graphics_;
@@ -106,5 +105,5 @@ class CGdiPlusApp final : public IGdiPlusComponentEventListener {
   LaunchDecision launch_;
   std::atomic<bool> bringToFront_{false};
   LauncherErrorBox errorBox_{backend_, window_};
-  mutable std::mutex gamePathLock_;
+  GameStarter gameStarter_{errorBox_};
 };

@@ -3,26 +3,16 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/support_log.h"
-#include "platform/utf8_text.h"
 #include "ui/gdiplus_component.h"
 #include "ui/gdiplus_progress_bar.h"
 #include "webview/gdiplus_web_browser.h"
 #include "window/gdiplus_app.h"
 #include "window/launcher_texts.h"
 
-namespace {
-
-// The game's platform builds its command line in a buffer of 512 characters.
-constexpr std::size_t kMaxCommandLineChars = 511;
-
-}  // namespace
-
 void CGdiPlusApp::SetGamePath(const std::string& path) {
-  std::lock_guard<std::mutex> guard(gamePathLock_);
-  gamePath_ = path;
+  gameStarter_.SetGamePath(path);
 }
 
 void CGdiPlusApp::SetCommandLine(const std::string& commandLine) {
@@ -73,33 +63,5 @@ std::string CGdiPlusApp::GetLoginResult() const {
 }
 
 void CGdiPlusApp::StartGame(const std::string& loginResult) {
-  std::string gamePath;
-  {
-    std::lock_guard<std::mutex> guard(gamePathLock_);
-    gamePath = gamePath_;
-  }
-  const std::string commandLine = "\"" + gamePath + "\" " + loginResult;
-  const std::string folder = platform::CurrentDirectory().value_or("(unknown)");
-  // A command line too long for the game's platform is refused rather than cut: a cut sign-in
-  // result would only fail later, inside the game.
-  if (platform::Utf8CharacterCount(commandLine) > kMaxCommandLineChars) {
-    platform::Log("game %s not started: its command line is %zu characters long", gamePath.c_str(),
-                  platform::Utf8CharacterCount(commandLine));
-    errorBox_.Show(kStartupErrorText);
-    return;
-  }
-  switch (platform::StartProcess(commandLine)) {
-    case platform::ProcessStart::kStarted:
-      platform::Log("game %s started in %s: the launcher ends", gamePath.c_str(), folder.c_str());
-      return;
-    case platform::ProcessStart::kFailed:
-      platform::Log("game %s in %s failed to start", gamePath.c_str(), folder.c_str());
-      errorBox_.Show(kStartupErrorText);
-      return;
-    case platform::ProcessStart::kNoWine:
-      platform::Log("game %s is a Windows program and no Wine was found", gamePath.c_str());
-      // Reinstalling the game would not help: the player's system lacks Wine.
-      errorBox_.Show(kWineMissingText);
-      return;
-  }
+  gameStarter_.Start(loginResult);
 }
