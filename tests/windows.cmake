@@ -20,8 +20,9 @@ set(WINDOWS_TEST_platform command_line_test ini_file_test sha256_test support_lo
                           utf8_text_test web_address_test win32/environment_value_test
                           win32/executable_aside_test)
 set(WINDOWS_TEST_webview login_bridge_test gdiplus_web_browser_test win32/browser_control_test)
-set(WINDOWS_TEST_window gdiplus_app_test launch_decision_test launcher_screen_test
-                        win32/sign_in_game_start_test win32/sign_in_page_retry_test)
+set(WINDOWS_TEST_window gdiplus_app_test launch_decision_test launcher_error_box_test
+                        launcher_screen_test win32/sign_in_game_start_test
+                        win32/sign_in_page_retry_test)
 set(WINDOWS_TEST_res image_loader_test)
 # Wine starts threads slowly: the race of thousands of threads takes half a minute there, and it
 # runs under ThreadSanitizer in the Linux build.
