@@ -1,5 +1,6 @@
 // The single application object: the launcher window, its surface, the message loop, the
-// component tree's root, and the launcher state that decides when the game starts.
+// component tree's root, and the launcher state that decides when the game starts. Starting the
+// game and the error boxes are classes of their own, which it holds.
 #pragma once
 
 #include <atomic>
