@@ -44,6 +44,11 @@ missing() {  # missing <what is missing and what installs it>
 
 formatting() {
   git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+  # An include that climbs out of its file's folder would reach what the include roots keep apart.
+  if git grep -n '#include ".*\.\./' -- '*.cpp' '*.h'; then
+    echo "includes must name a folder and a header, never climb with ../" >&2
+    return 1
+  fi
 }
 
 windows_launcher=$PWD/build-win/build/Launcher.exe

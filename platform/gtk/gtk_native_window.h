@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics_cairo.h"
+#include "platform/posix/graphics_cairo.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/native_window.h"
 

@@ -2,7 +2,7 @@
 // there is no Wine.
 #include <gtest/gtest.h>
 
-#include "platform/wine.h"
+#include "platform/posix/wine.h"
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/launcher_site.h"
 #include "tests/support/argv_dump_report.h"

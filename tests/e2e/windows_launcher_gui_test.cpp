@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/wine.h"
+#include "platform/posix/wine.h"
 #include "res/resources.h"
 #include "tests/e2e/launcher_site.h"
 #include "tests/e2e/screen_pixels.h"

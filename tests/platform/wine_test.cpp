@@ -1,4 +1,4 @@
-#include "platform/wine.h"
+#include "platform/posix/wine.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/paths.h"
-#include "platform/wine.h"
+#include "platform/posix/wine.h"
 #include "tests/support/launcher_process.h"
 
 namespace testing_support {

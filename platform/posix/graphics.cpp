@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/graphics_cairo.h"
+#include "platform/posix/graphics_cairo.h"
 #include "platform/pixel_math.h"
 
 namespace platform {

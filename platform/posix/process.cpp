@@ -13,7 +13,7 @@
 #include "platform/paths.h"
 #include "platform/support_log.h"
 #include "platform/windows_executable.h"
-#include "platform/wine.h"
+#include "platform/posix/wine.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/wine.h"
+#include "platform/posix/wine.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "platform/graphics_cairo.h"
+#include "platform/posix/graphics_cairo.h"
 
 namespace platform {
 

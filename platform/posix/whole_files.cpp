@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/file_descriptor.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace platform {
 

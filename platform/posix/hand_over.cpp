@@ -16,7 +16,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/file_descriptor.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/paths.h"
 
 namespace platform {
