@@ -56,3 +56,8 @@ foreach(name window platform)
   add_dependencies(${name}_tests win_argv_dump)
   target_compile_definitions(${name}_tests PRIVATE WIN_ARGV_DUMP_PATH="${WIN_ARGV_DUMP_PATH}")
 endforeach()
+
+# The launcher that the Linux build's end-to-end tests of signed releases drive under Wine: it
+# finds this build's keys beside Launcher.exe, where it is too.
+include(${CMAKE_CURRENT_LIST_DIR}/support/feed_launcher.cmake)
+add_feed_launcher(${PROJECT_BINARY_DIR}/release-keys)

@@ -7,7 +7,8 @@ if(TARGET e2e_gui_tests)
   endforeach()
 
   target_sources(e2e_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/launcher_home.cpp
-                 ${CMAKE_CURRENT_LIST_DIR}/launcher_site.cpp ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.cpp)
+                 ${CMAKE_CURRENT_LIST_DIR}/launcher_site.cpp ${CMAKE_CURRENT_LIST_DIR}/screen_pixels.cpp
+                 ${CMAKE_CURRENT_LIST_DIR}/wine_launcher.cpp ${CMAKE_CURRENT_LIST_DIR}/release_publishing.cpp)
   add_dependencies(e2e_gui_tests Launcher x_close_window x_watch_iconify argv_dump)
   target_compile_definitions(e2e_gui_tests PRIVATE
     X_CLOSE_WINDOW_PATH="$<TARGET_FILE:x_close_window>"
@@ -37,39 +38,23 @@ if(TARGET e2e_gui_tests)
   endif()
 endif()
 
-# Signed releases: a launcher built with a feed at the test site's address and two test keys (a
-# rotation), and a third key that is not built in. minisign makes the keys here, unencrypted.
+# Signed releases: a launcher built with a feed at the test site's address and test keys. With a
+# Windows build, the keys are those beside its Launcher.exe, where its own feed launcher is, so
+# that the tests sign for both.
 if(TARGET e2e_gui_tests)
-  find_program(MINISIGN minisign REQUIRED)
-  set(release_keys ${CMAKE_CURRENT_BINARY_DIR}/release-keys)
-  set(built_in_keys "")
-  foreach(key a b other)
-    if(NOT EXISTS ${release_keys}/${key}.key)
-      file(MAKE_DIRECTORY ${release_keys})
-      execute_process(COMMAND ${MINISIGN} -G -W -f -p ${release_keys}/${key}.pub
-                              -s ${release_keys}/${key}.key OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-    endif()
-    file(STRINGS ${release_keys}/${key}.pub lines)
-    list(GET lines 1 public_line)
-    if(NOT key STREQUAL "other")
-      list(APPEND built_in_keys ${public_line})
-    endif()
-  endforeach()
-  # The feed sits beside the package's folder on the site's port.
-  string(REGEX REPLACE "^(http://127\\.0\\.0\\.1:[0-9]+)/.*$" "\\1/release/release.json"
-         feed_url "${LAUNCHER_PACKAGE_URL}")
-  function(launcher_feed_string_table out)
-    set(LAUNCHER_RELEASE_FEED_URL ${feed_url})
-    list(JOIN built_in_keys ";" LAUNCHER_RELEASE_PUBLIC_KEY)
-    configure_file(${PROJECT_SOURCE_DIR}/res/string_table.cpp.in ${out} @ONLY)
-  endfunction()
-  launcher_feed_string_table(${CMAKE_CURRENT_BINARY_DIR}/feed_string_table.cpp)
-  # The string table object comes first, so the one in the resources library is never linked.
-  add_executable(LauncherFeed ${PROJECT_SOURCE_DIR}/app/main.cpp
-                 ${CMAKE_CURRENT_BINARY_DIR}/feed_string_table.cpp)
-  target_link_libraries(LauncherFeed PRIVATE launcher_app launcher_platform_gtk)
+  include(${PROJECT_SOURCE_DIR}/tests/support/feed_launcher.cmake)
+  if(LAUNCHER_WINDOWS_LAUNCHER)
+    get_filename_component(windows_build ${LAUNCHER_WINDOWS_LAUNCHER} DIRECTORY)
+    set(release_keys ${windows_build}/release-keys)
+    set(windows_feed_launcher ${windows_build}/LauncherFeed.exe)
+  else()
+    set(release_keys ${CMAKE_CURRENT_BINARY_DIR}/release-keys)
+    set(windows_feed_launcher "")
+  endif()
+  add_feed_launcher(${release_keys})
   add_dependencies(e2e_gui_tests LauncherFeed launcher-release)
   target_compile_definitions(e2e_gui_tests PRIVATE
-    LAUNCHER_FEED_PATH="$<TARGET_FILE:LauncherFeed>" RELEASE_FEED_URL="${feed_url}"
-    LAUNCHER_RELEASE_TOOL="$<TARGET_FILE:launcher-release>" RELEASE_KEYS_DIR="${release_keys}")
+    LAUNCHER_FEED_PATH="$<TARGET_FILE:LauncherFeed>" RELEASE_FEED_URL="${RELEASE_FEED_URL}"
+    LAUNCHER_RELEASE_TOOL="$<TARGET_FILE:launcher-release>" RELEASE_KEYS_DIR="${release_keys}"
+    WINDOWS_FEED_LAUNCHER_PATH="${windows_feed_launcher}")
 endif()

@@ -11,6 +11,7 @@
 #include "platform/sha256.h"
 #include "tests/e2e/launcher_home.h"
 #include "tests/e2e/launcher_site.h"
+#include "tests/e2e/release_publishing.h"
 #include "tests/support/argv_dump_report.h"
 #include "tests/support/launcher_process.h"
 
@@ -18,46 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2e::Feed;
+using e2e::kFeedVersion;
 using e2e::LauncherHome;
 using e2e::LauncherSite;
+using e2e::Publish;
+using e2e::ReleaseLauncher;
 using testing_support::ChildProcess;
 using testing_support::ReadFile;
 using testing_support::RunCommand;
 using testing_support::WaitUntil;
 using testing_support::WriteFile;
 using testing_support::Xdotool;
-
-constexpr char kFeedVersion[] = "1.4.0";
-
-fs::path Key(const std::string& name) {
-  return fs::path(RELEASE_KEYS_DIR) / (name + ".key");
-}
-
-// The operator's release: the feed of the site's package, and its signature.
-void Publish(const LauncherSite& site, std::uint64_t serial, const fs::path& package,
-             const std::vector<std::string>& launchers = {}, const std::string& key = "a") {
-  const fs::path feed = site.Root() / "release/release.json";
-  fs::create_directories(feed.parent_path());
-  std::vector<std::string> command = {LAUNCHER_RELEASE_TOOL,
-                                      "publish",
-                                      "--package",
-                                      package.string(),
-                                      "--version",
-                                      kFeedVersion,
-                                      "--serial",
-                                      std::to_string(serial),
-                                      "--package-url",
-                                      "../" + fs::relative(site.Package(), site.Root()).string(),
-                                      "--out",
-                                      feed.string()};
-  for (const std::string& launcher : launchers) {
-    command.push_back("--launcher");
-    command.push_back(launcher);
-  }
-  RunCommand(command);
-  ASSERT_TRUE(fs::exists(feed));
-  RunCommand({"minisign", "-S", "-s", Key(key).string(), "-m", feed.string()});
-}
 
 // The site's package made again from its content with one change: stored (not deflated) so that
 // a byte of a file is a byte of the package, CRC-32 and all.
@@ -118,10 +91,6 @@ struct FeedFault {
 
 void PrintTo(const FeedFault& fault, std::ostream* out) {
   *out << fault.name;
-}
-
-fs::path Feed(const LauncherSite& site) {
-  return site.Root() / "release/release.json";
 }
 
 const FeedFault kFaults[] = {
@@ -232,18 +201,9 @@ TEST_F(SignedRelease, AFeedThatCannotBeReachedStartsTheInstalledClient) {
   EXPECT_EQ(Recorded("DownloadedVersion"), "1.3.0");
 }
 
-// The release's launcher: this launcher with bytes after its end, which change its digest and
-// nothing of what it does.
-fs::path NextLauncher(const LauncherSite& site) {
-  const fs::path next = site.Root() / "release/Launcher";
-  fs::create_directories(next.parent_path());
-  WriteFile(next, ReadFile(LAUNCHER_FEED_PATH) + "release 1.4.0");
-  return next;
-}
-
 TEST_F(SignedRelease, TheLauncherReplacesItselfOnceAndTheNewOneCarriesOn) {
   const LauncherSite site({});
-  const fs::path next = NextLauncher(site);
+  const fs::path next = ReleaseLauncher(site, LAUNCHER_FEED_PATH);
   Publish(site, 7, site.Package(), {"linux-x86_64=" + next.string()});
   const auto launcher = home.PlaceLauncher(home.installDir(), "Launcher", LAUNCHER_FEED_PATH);
   ChildProcess process(launcher.string(), {"--channel", "x y"}, Environment(), home.installDir());
@@ -267,7 +227,7 @@ TEST_F(SignedRelease, TheLauncherReplacesItselfOnceAndTheNewOneCarriesOn) {
 
 TEST_F(SignedRelease, ATamperedLauncherIsLoggedAndTheGameStartsWithTheOldOne) {
   const LauncherSite site({});
-  const fs::path next = NextLauncher(site);
+  const fs::path next = ReleaseLauncher(site, LAUNCHER_FEED_PATH);
   Publish(site, 7, site.Package(), {"linux-x86_64=" + next.string()});
   WriteFile(next, ReadFile(next) + "tampered");
   const auto launcher = home.PlaceLauncher(home.installDir(), "Launcher", LAUNCHER_FEED_PATH);

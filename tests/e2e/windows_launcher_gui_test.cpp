@@ -14,9 +14,9 @@
 #include "res/resources.h"
 #include "tests/e2e/launcher_site.h"
 #include "tests/e2e/screen_pixels.h"
+#include "tests/e2e/wine_launcher.h"
 #include "tests/support/launcher_process.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/windows_tools.h"
 #include "tests/support/wine_environment.h"
 #include "webview/sign_in_error_page.h"
 
@@ -27,38 +27,8 @@ using namespace std::chrono_literals;
 using testing_support::ChildProcess;
 using testing_support::ReadFile;
 
-// The Windows build's own prefix, prepared by scripts/wine-prefix.sh (SimSun replaced, no crash
-// dialogs); each test starts from a profile without the launcher's folder and shortcut.
-class WindowsLauncher : public ::testing::Test {
+class WindowsLauncher : public e2e::WineLauncher {
  protected:
-  void SetUp() override {
-    REQUIRE_WINDOWS_TOOL(!std::string(WINDOWS_LAUNCHER_PATH).empty(),
-                         "the Windows build's Launcher.exe (LAUNCHER_WINDOWS_LAUNCHER)");
-    REQUIRE_WINDOWS_TOOL(platform::FindWine(), "Wine");
-    for (const auto& user : fs::directory_iterator(prefix() / "drive_c/users")) {
-      if (user.path().filename() != "Public") profile_ = user.path();
-    }
-    ASSERT_FALSE(profile_.empty()) << "no user profile in " << prefix();
-    fs::remove_all(installDir());
-    fs::remove(desktop() / "Tarnwick.lnk");
-  }
-
-  static fs::path prefix() { return fs::path(WINDOWS_LAUNCHER_PATH).parent_path() / "wineprefix"; }
-  fs::path installDir() const { return profile_ / "AppData/Local/zodozazura_varlow"; }
-  fs::path desktop() const { return profile_ / "Desktop"; }
-  std::string Log() const { return ReadFile(installDir() / "launcher.log"); }
-
-  // Starts Launcher.exe from the folder, copied there first; Chinese texts as on a Chinese system.
-  std::unique_ptr<ChildProcess> Start(const fs::path& folder) {
-    fs::create_directories(folder);
-    fs::copy_file(WINDOWS_LAUNCHER_PATH, folder / "Launcher.exe",
-                  fs::copy_options::overwrite_existing);
-    auto env = wine_.Variables();
-    env["LANG"] = "zh_CN.UTF-8";
-    return std::make_unique<ChildProcess>(*platform::FindWine(),
-                                          std::vector<std::string>{"Launcher.exe"}, env, folder);
-  }
-
   // The shortcut's target, working folder and description, read back through IShellLinkW.
   std::vector<std::string> ReadShellLink(const fs::path& link) const {
     std::vector<std::string> argv = {"env"};
@@ -80,16 +50,6 @@ class WindowsLauncher : public ::testing::Test {
         "[Launcher]\nDownloadedVersion=" + res::LoadString(res::kVersion) + "\n");
   }
 
-  // Escape on the launcher window ends it with 0. A press outside the sign-in page gives the
-  // launcher window the keyboard, which the page would keep.
-  static void PressEscape(const std::string& window, ChildProcess& process) {
-    testing_support::Xdotool({"mousemove", "--window", window, "660", "715", "click", "1"});
-    testing_support::Xdotool({"key", "--window", window, "Escape"});
-    EXPECT_EQ(process.WaitExit(20s), 0) << process.Stderr();
-  }
-
-  testing_support::WineEnvironment wine_{prefix()};
-  fs::path profile_;
   testing_support::TempDir scratch_;
 };
 
