@@ -71,7 +71,7 @@ TEST_F(WindowsSignedRelease, TheLauncherReplacesItselfOnceAndTheNewOneCarriesOn)
   auto first = Run(installDir(), {"--channel", "x y"});
   // The running launcher sets itself aside, starts the new one in its place and ends.
   EXPECT_EQ(first->WaitExit(60s), 0) << first->Stderr() << Log();
-  EXPECT_EQ(ReadFile(launcher()), ReadFile(next));
+  EXPECT_TRUE(ReadFile(launcher()) == ReadFile(next)) << "not the release's launcher";
 
   // The new one shows its window and installs the release, with the same arguments.
   const auto window = testing_support::WaitForWindow("Launcher", 60s);
@@ -84,7 +84,7 @@ TEST_F(WindowsSignedRelease, TheLauncherReplacesItselfOnceAndTheNewOneCarriesOn)
   EXPECT_EQ(args[1], "--channel");
   EXPECT_EQ(args[2], "x y");
   EXPECT_TRUE(WaitUntil([&] { return Installed(); }, 60s)) << Log();
-  EXPECT_EQ(ReadFile(installDir() / "mqtdr/game.exe"), ReadFile(WIN_ARGV_DUMP_PATH));
+  EXPECT_TRUE(ReadFile(installDir() / "mqtdr/game.exe") == ReadFile(WIN_ARGV_DUMP_PATH));
   EXPECT_TRUE(Logged("launcher update: replaced by the release's launcher, which is started"))
       << Log();
   EXPECT_TRUE(Logged("launcher update: this launcher has just replaced the last one")) << Log();
@@ -99,7 +99,7 @@ TEST_F(WindowsSignedRelease, TheLauncherReplacesItselfOnceAndTheNewOneCarriesOn)
   const auto shown = testing_support::WaitForWindow("Launcher", 60s);
   ASSERT_TRUE(shown) << Log();
   PressEscape(*shown, *again);
-  EXPECT_EQ(ReadFile(launcher()), ReadFile(next));
+  EXPECT_TRUE(ReadFile(launcher()) == ReadFile(next)) << "not the release's launcher";
   const std::string log = Log();
   EXPECT_EQ(log.find("launcher update: replaced"), log.rfind("launcher update: replaced")) << log;
 }
@@ -108,17 +108,20 @@ TEST_F(WindowsSignedRelease, AReleaseInstallsVerifiedAndATamperedLauncherIsLeftO
   const LauncherSite site(WindowsGame());
   const fs::path next = e2e::ReleaseLauncher(site, WINDOWS_FEED_LAUNCHER_PATH);
   Publish(site, 7, site.Package(), {"windows=" + next.string()});
-  WriteFile(next, ReadFile(next) + "tampered");
+  // One byte changed, the size kept: only the digest tells.
+  std::string tampered = ReadFile(next);
+  tampered.back() ^= 1;
+  WriteFile(next, tampered);
   auto process = Start(installDir(), WINDOWS_FEED_LAUNCHER_PATH);
   ASSERT_TRUE(WaitUntil([&] { return Installed(); }, 60s)) << Log();
   EXPECT_EQ(Recorded("FeedSerial"), "7");
   EXPECT_TRUE(Logged("release: feed serial 7, version 1.4.0, verified")) << Log();
   EXPECT_TRUE(Logged("is not the release's launcher (size or SHA-256)")) << Log();
-  EXPECT_EQ(ReadFile(installDir() / "mqtdr/game.exe"), ReadFile(WIN_ARGV_DUMP_PATH));
+  EXPECT_TRUE(ReadFile(installDir() / "mqtdr/game.exe") == ReadFile(WIN_ARGV_DUMP_PATH));
   const auto window = testing_support::WaitForWindow("Launcher", 30s);
   ASSERT_TRUE(window) << Log();
   PressEscape(*window, *process);
-  EXPECT_EQ(ReadFile(launcher()), ReadFile(WINDOWS_FEED_LAUNCHER_PATH));
+  EXPECT_TRUE(ReadFile(launcher()) == ReadFile(WINDOWS_FEED_LAUNCHER_PATH)) << "replaced";
 }
 
 TEST_F(WindowsSignedRelease, AFeedChangedAfterSigningShowsTheBoxAndInstallsNothing) {
