@@ -59,7 +59,7 @@ TEST_F(WindowsLauncher, AppearsCentredWithThePageInFrontAndEscapeOrCloseEndItWit
   for (const End end : {End::kEscape, End::kCloseMessage, End::kCloseButton}) {
     auto process = Start(installDir());
     const auto window = testing_support::WaitForWindow("Launcher", 60s);
-    ASSERT_TRUE(window) << process->Stderr();
+    ASSERT_TRUE(window) << process->Stderr() << Log();
     const auto geometry = testing_support::GetWindowGeometry(*window);
     ASSERT_TRUE(geometry);
     EXPECT_EQ(geometry->width, 1340);

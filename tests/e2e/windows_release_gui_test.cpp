@@ -54,6 +54,12 @@ class WindowsSignedRelease : public e2e::WineLauncher {
   }
   bool Installed() const { return Recorded("DownloadedVersion") == kFeedVersion; }
   bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
+  // Closes the window as the system closes it, which needs no keyboard focus (a key sent to a
+  // window that does not have it yet may go nowhere under Wine), and expects the end with 0.
+  static void Close(const std::string& window, testing_support::ChildProcess& process) {
+    testing_support::RunCommand({X_CLOSE_WINDOW_PATH, window});
+    EXPECT_EQ(process.WaitExit(20s), 0) << process.Stderr();
+  }
 
   // A site whose package carries the Windows test game.
   static LauncherSite::Options WindowsGame() {
@@ -88,17 +94,17 @@ TEST_F(WindowsSignedRelease, TheLauncherReplacesItselfOnceAndTheNewOneCarriesOn)
   EXPECT_TRUE(Logged("launcher update: replaced by the release's launcher, which is started"))
       << Log();
   EXPECT_TRUE(Logged("launcher update: this launcher has just replaced the last one")) << Log();
-  testing_support::Xdotool({"mousemove", "--window", *window, "660", "715", "click", "1"});
-  testing_support::Xdotool({"key", "--window", *window, "Escape"});
+  // Not a child of the test's: its end shows in /proc.
+  testing_support::RunCommand({X_CLOSE_WINDOW_PATH, *window});
   ASSERT_TRUE(WaitUntil([&] { return ProcessArguments(pid).empty(); }, 20s));
 
-  // The set-aside launcher is gone once a launcher started after its end, and the new one, being
-  // the release's, stays.
+  // The set-aside launcher is gone at the latest once a launcher starts after its end (the new one
+  // may have found it still running), and the new one, being the release's, stays.
   auto again = Run(installDir());
   EXPECT_TRUE(WaitUntil([&] { return !fs::exists(installDir() / "Launcher.exe.old"); }, 60s));
   const auto shown = testing_support::WaitForWindow("Launcher", 60s);
   ASSERT_TRUE(shown) << Log();
-  PressEscape(*shown, *again);
+  Close(*shown, *again);
   EXPECT_TRUE(ReadFile(launcher()) == ReadFile(next)) << "not the release's launcher";
   const std::string log = Log();
   EXPECT_EQ(log.find("launcher update: replaced"), log.rfind("launcher update: replaced")) << log;
@@ -120,7 +126,7 @@ TEST_F(WindowsSignedRelease, AReleaseInstallsVerifiedAndATamperedLauncherIsLeftO
   EXPECT_TRUE(ReadFile(installDir() / "mqtdr/game.exe") == ReadFile(WIN_ARGV_DUMP_PATH));
   const auto window = testing_support::WaitForWindow("Launcher", 30s);
   ASSERT_TRUE(window) << Log();
-  PressEscape(*window, *process);
+  Close(*window, *process);
   EXPECT_TRUE(ReadFile(launcher()) == ReadFile(WINDOWS_FEED_LAUNCHER_PATH)) << "replaced";
 }
 
@@ -133,8 +139,7 @@ TEST_F(WindowsSignedRelease, AFeedChangedAfterSigningShowsTheBoxAndInstallsNothi
   ASSERT_TRUE(box) << Log();
   EXPECT_TRUE(Logged("error box: 更新文件校验失败，请稍后重试")) << Log();
   EXPECT_TRUE(Logged("the feed's signature does not match")) << Log();
-  testing_support::Xdotool({"key", "--window", *box, "Return"});
-  EXPECT_EQ(process->WaitExit(20s), 0) << process->Stderr();
+  Close(*box, *process);
   EXPECT_FALSE(fs::exists(installDir() / "mqtdr"));
   EXPECT_EQ(Recorded("DownloadedVersion"), "");
 }
