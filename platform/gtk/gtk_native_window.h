@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/graphics_cairo.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/native_window.h"
+#include "platform/posix/graphics_cairo.h"
 
 namespace platform::gtk {
 

@@ -1,9 +1,9 @@
 // The shortcut as a freedesktop entry, written to a temporary file and renamed into place.
 #include "platform/desktop_shortcut.h"
 
-#include "platform/posix/desktop_entry.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/posix/desktop_entry.h"
 #include "platform/whole_files.h"
 
 namespace platform {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/posix/graphics_cairo.h"
 #include "platform/pixel_math.h"
+#include "platform/posix/graphics_cairo.h"
 
 namespace platform {
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "platform/posix/file_descriptor.h"
 #include "platform/paths.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace platform {
 namespace {

@@ -11,9 +11,9 @@
 #include <cstdlib>
 
 #include "platform/paths.h"
+#include "platform/posix/wine.h"
 #include "platform/support_log.h"
 #include "platform/windows_executable.h"
-#include "platform/posix/wine.h"
 
 extern char** environ;
 

@@ -229,7 +229,10 @@ TEST_F(SignedRelease, ATamperedLauncherIsLoggedAndTheGameStartsWithTheOldOne) {
   const LauncherSite site({});
   const fs::path next = ReleaseLauncher(site, LAUNCHER_FEED_PATH);
   Publish(site, 7, site.Package(), {"linux-x86_64=" + next.string()});
-  WriteFile(next, ReadFile(next) + "tampered");
+  // One byte changed, the size kept: only the digest can tell.
+  std::string bytes = ReadFile(next);
+  bytes[bytes.size() / 2] ^= 1;
+  WriteFile(next, bytes);
   const auto launcher = home.PlaceLauncher(home.installDir(), "Launcher", LAUNCHER_FEED_PATH);
   const std::string before = ReadFile(launcher);
   ChildProcess process(launcher.string(), {}, Environment(), home.installDir());
