@@ -37,7 +37,8 @@ bool Skip(std::string_view& text, char c) {
   return true;
 }
 
-// "bytes first-last/total", nothing else.
+}  // namespace
+
 std::optional<ContentRange> ParseContentRange(std::string_view value) {
   constexpr std::string_view kUnit = "bytes ";
   if (!platform::EqualsIgnoringAsciiCase(value.substr(0, kUnit.size()), kUnit)) return std::nullopt;
@@ -50,6 +51,8 @@ std::optional<ContentRange> ParseContentRange(std::string_view value) {
   }
   return range;
 }
+
+namespace {
 
 struct SlistFree {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -112,6 +115,8 @@ std::size_t PackageConnection::OnHeader(char* data, std::size_t size, std::size_
       head.etag = value;
     } else if (platform::EqualsIgnoringAsciiCase(name, "Last-Modified")) {
       head.lastModified = value;
+    } else if (platform::EqualsIgnoringAsciiCase(name, "Content-Type")) {
+      head.contentType = value;
     }
   }
   return size * count;
@@ -163,6 +168,14 @@ bool PackageConnection::finish(int curlResult) {
   curl_off_t received = 0;
   curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
   receivedBytes_ += static_cast<std::uint64_t>(received);
+  curl_off_t sent = 0;
+  curl_off_t firstByte = 0;
+  curl_off_t total = 0;
+  curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &sent);
+  curl_easy_getinfo(curl, CURLINFO_STARTTRANSFER_TIME_T, &firstByte);
+  curl_easy_getinfo(curl, CURLINFO_TOTAL_TIME_T, &total);
+  timing_ = {static_cast<double>(firstByte - sent) / 1e6,
+             static_cast<double>(total - firstByte) / 1e6, static_cast<std::uint64_t>(received)};
   const char* outcome = result == CURLE_OK        ? "complete"
                         : curl_->error[0] != '\0' ? curl_->error
                                                   : curl_easy_strerror(result);

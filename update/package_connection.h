@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // A Content-Range of "bytes first-last/total".
 struct ContentRange {
@@ -18,13 +19,25 @@ struct ContentRange {
   bool operator==(const ContentRange&) const = default;
 };
 
+// "bytes first-last/total", nothing else.
+std::optional<ContentRange> ParseContentRange(std::string_view value);
+
 // What a response said before its body.
 struct ResponseHead {
   long status = 0;
   std::optional<ContentRange> range;  // empty when missing or not of the form above
   std::string etag;
   std::string lastModified;
+  std::string contentType;
   std::int64_t contentLength = -1;  // -1 when not announced
+};
+
+// How long an answer took, for an estimate of the link: from the request's sending to the first
+// byte of the answer, and from there to its last.
+struct ResponseTiming {
+  double firstByteSeconds = 0;
+  double bodySeconds = 0;
+  std::uint64_t bodyBytes = 0;
 };
 
 // Receives each piece of a response's body; returning false stops the transfer.
@@ -48,6 +61,7 @@ class PackageConnection {
   bool finish(int curlResult);
   void* handle() const;
   const ResponseHead& head() const { return head_; }
+  const ResponseTiming& timing() const { return timing_; }
   // The body bytes of every answer so far, whatever became of them.
   std::uint64_t receivedBytes() const { return receivedBytes_; }
 
@@ -60,6 +74,7 @@ class PackageConnection {
   std::string range_;
   std::unique_ptr<Curl> curl_;
   ResponseHead head_;
+  ResponseTiming timing_;
   bool headComplete_ = false;
   std::uint64_t receivedBytes_ = 0;
   const BodySink* sink_ = nullptr;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -19,8 +20,10 @@
 #include "platform/support_log.h"
 #include "update/byte_spans.h"
 #include "update/installed_file.h"
+#include "update/link_estimate.h"
 #include "update/package_connection.h"
 #include "update/package_spans.h"
+#include "update/package_tail.h"
 #include "update/package_transfers.h"
 #include "update/package_verification.h"
 #include "update/replacement_leftovers.h"
@@ -97,7 +100,6 @@ class PackageUpdate {
   PackageUpdate(const UpdateJob& job, std::unique_ptr<PackageSpans> spans,
                 IUpdateListener& listener)
       : job_(job),
-        connection_(job.packageUrl, job.lowSpeedTimeSeconds),
         transfers_(job.packageUrl, job.lowSpeedTimeSeconds),
         spans_(std::move(spans)),
         progress_(listener),
@@ -106,9 +108,7 @@ class PackageUpdate {
   ~PackageUpdate() { stopChecking_.store(true); }
 
   UpdateResult run();
-  std::uint64_t fetchedBytes() const {
-    return connection_.receivedBytes() + transfers_.receivedBytes();
-  }
+  std::uint64_t fetchedBytes() const { return transfers_.receivedBytes(); }
   bool verificationFailed() const { return verification_.failed(); }
 
  private:
@@ -155,6 +155,15 @@ class PackageUpdate {
   // whose files differ (nothing the second time).
   void startChecking(std::vector<SameSizeFile> files);
   std::vector<std::int32_t> finishChecking();
+  // The entries to fetch, in the package's order, and the spans that hold them.
+  struct Plan {
+    std::vector<WantedEntry> wanted;
+    std::vector<ByteSpan> joined;
+  };
+  Plan plan(const Comparison& comparison, const std::vector<std::int32_t>& indices) const;
+  // Where the entries that differ for sure cost as much as the rest of the package, or more, the
+  // rest is fetched and every entry extracted, as a whole download would.
+  bool wholeIsNoSlower(const Comparison& comparison) const;
   UpdateResult fetchEntries(ZipHandle* archive, const Comparison& comparison,
                             const std::vector<std::int32_t>& indices);
   UpdateResult fetchAndExtract(ZipHandle* archive, const std::vector<WantedEntry>& wanted,
@@ -173,8 +182,11 @@ class PackageUpdate {
   bool extract(ZipHandle* archive, std::int32_t index);
 
   const UpdateJob& job_;
-  PackageConnection connection_;
   PackageTransfers transfers_;
+  // The bytes the first request asked for from the package's end.
+  std::uint64_t firstRead_ = 0;
+  // From the first answer; until then, nothing is known of the link.
+  std::optional<LinkEstimate> link_;
   std::unique_ptr<PackageSpans> spans_;
   ProgressShare progress_;
   PackageVerification verification_;
@@ -194,15 +206,19 @@ UpdateResult PackageUpdate::run() {
   // The package's end, where the central directory says what it holds. A server without ranges
   // answers with the whole package, which is then downloaded as it comes.
   Answer answer = Answer::kUnknown;
-  const bool completed = connection_.get(
-      "-" + std::to_string(kZipTailSize), "",
-      [&](const ResponseHead& head, std::span<const char> bytes) {
-        if (answer == Answer::kUnknown) answer = classifyTail(head);
-        if (answer == Answer::kWhole) return receiveWhole(head, bytes);
-        if (answer != Answer::kRanges) return false;
-        return spans_->append(bytes) && spans_->partSize() <= spans_->size() - covered_;
-      });
-  if (answer == Answer::kUnknown) answer = classifyTail(connection_.head());
+  firstRead_ = FirstReadSize(job_.configPath);
+  const bool completed = transfers_.get("-" + std::to_string(firstRead_), "",
+                                        [&](const ResponseHead& head, std::span<const char> bytes) {
+                                          if (answer == Answer::kUnknown)
+                                            answer = classifyTail(head);
+                                          if (answer == Answer::kWhole)
+                                            return receiveWhole(head, bytes);
+                                          if (answer != Answer::kRanges) return false;
+                                          return spans_->append(bytes) &&
+                                                 spans_->partSize() <= spans_->size() - covered_;
+                                        });
+  if (answer == Answer::kUnknown) answer = classifyTail(transfers_.head(0));
+  link_.emplace(transfers_.timing());
   switch (answer) {
     case Answer::kNoRanges:
       platform::Log("update: the server's answer to a range has no usable Content-Range");
@@ -228,10 +244,11 @@ PackageUpdate::Answer PackageUpdate::classifyTail(const ResponseHead& head) {
   if (head.status == 206) {
     if (!head.range) return Answer::kNoRanges;
     const std::uint64_t total = head.range->total;
-    const std::uint64_t first = total > kZipTailSize ? total - kZipTailSize : 0;
+    const std::uint64_t first = total > firstRead_ ? total - firstRead_ : 0;
     if (head.range->first != first || head.range->last != total - 1) {
-      platform::Log("update: asked for the last %zu bytes, the server sent bytes %llu-%llu/%llu",
-                    kZipTailSize, static_cast<unsigned long long>(head.range->first),
+      platform::Log("update: asked for the last %llu bytes, the server sent bytes %llu-%llu/%llu",
+                    static_cast<unsigned long long>(firstRead_),
+                    static_cast<unsigned long long>(head.range->first),
                     static_cast<unsigned long long>(head.range->last),
                     static_cast<unsigned long long>(total));
       return Answer::kRefused;
@@ -265,15 +282,15 @@ bool PackageUpdate::receiveWhole(const ResponseHead& head, std::span<const char>
 UpdateResult PackageUpdate::downloadWhole() {
   bool started = false;
   const bool completed =
-      connection_.get("", "", [&](const ResponseHead& head, std::span<const char> bytes) {
+      transfers_.get("", "", [&](const ResponseHead& head, std::span<const char> bytes) {
         if (!started) {
           started = true;
           startWhole(head);
         }
         return receiveWhole(head, bytes);
       });
-  if (!completed || !IsSuccessStatus(connection_.head().status) ||
-      connection_.head().status == 206) {
+  if (!completed || !IsSuccessStatus(transfers_.head(0).status) ||
+      transfers_.head(0).status == 206) {
     return UpdateResult::kDownloadFailed;
   }
   if (!started) spans_->begin(0);
@@ -381,6 +398,17 @@ UpdateResult PackageUpdate::planAndFetch() {
     fallback_ = Fallback::kDownloadWhole;
     return UpdateResult::kDownloadFailed;
   }
+  if (wholeIsNoSlower(comparison)) {
+    platform::Log("update: the rest of the package costs no more than its changed entries");
+    std::vector<std::int32_t> every(comparison.offsets.size());
+    std::iota(every.begin(), every.end(), 0);
+    if (const UpdateResult result = fetchEntries(archive.get(), comparison, every);
+        result != UpdateResult::kDone) {
+      return result;
+    }
+    progress_.finish();
+    return UpdateResult::kDone;
+  }
   // What is surely missing is fetched while the files of the same size are read.
   startChecking(std::move(comparison.sameSize));
   if (const UpdateResult result = fetchEntries(archive.get(), comparison, comparison.missing);
@@ -415,6 +443,7 @@ UpdateResult PackageUpdate::readDirectory(ZipDirectoryPlace* place) {
     return UpdateResult::kExtractFailed;
   }
   *place = records->place;
+  RememberTailSize(job_.configPath, spans_->size() - place->offset);
   if (place->offset < covered_) {
     if (const UpdateResult result =
             fetchRanges({{place->offset, covered_}}, [](std::uint64_t) { return true; });
@@ -526,9 +555,22 @@ std::vector<std::int32_t> PackageUpdate::finishChecking() {
 
 // ---- Fetching and extracting the rest
 
-UpdateResult PackageUpdate::fetchEntries(ZipHandle* archive, const Comparison& comparison,
-                                         const std::vector<std::int32_t>& indices) {
-  if (indices.empty()) return UpdateResult::kDone;
+// The entries that surely differ come in one round and those of the same size in another, if any
+// differs; the rest of the package whole comes in one, with every entry.
+bool PackageUpdate::wholeIsNoSlower(const Comparison& comparison) const {
+  std::uint64_t planned = 0;
+  for (const ByteSpan& span : plan(comparison, comparison.missing).joined) {
+    for (const ByteSpan& missing : spans_->missing(span)) planned += missing.end - missing.begin;
+  }
+  std::uint64_t rest = 0;
+  for (const ByteSpan& missing : spans_->missing({0, spans_->size()})) {
+    rest += missing.end - missing.begin;
+  }
+  return link_->wholeIsNoSlower(rest, planned, comparison.sameSize.empty() ? 1 : 2);
+}
+
+PackageUpdate::Plan PackageUpdate::plan(const Comparison& comparison,
+                                        const std::vector<std::int32_t>& indices) const {
   std::vector<WantedEntry> wanted;
   wanted.reserve(indices.size());
   for (const std::int32_t index : indices) {
@@ -543,7 +585,14 @@ UpdateResult PackageUpdate::fetchEntries(ZipHandle* archive, const Comparison& c
   for (const WantedEntry& entry : wanted) {
     if (spans.empty() || spans.back() != entry.span) spans.push_back(entry.span);
   }
-  return fetchAndExtract(archive, wanted, JoinSpans(spans, kJoinGap, kMaxRequests));
+  return {std::move(wanted), JoinSpans(spans, kJoinGap, kMaxRequests)};
+}
+
+UpdateResult PackageUpdate::fetchEntries(ZipHandle* archive, const Comparison& comparison,
+                                         const std::vector<std::int32_t>& indices) {
+  if (indices.empty()) return UpdateResult::kDone;
+  const Plan planned = plan(comparison, indices);
+  return fetchAndExtract(archive, planned.wanted, planned.joined);
 }
 
 UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
@@ -602,8 +651,11 @@ UpdateResult PackageUpdate::fetchRanges(const std::vector<ByteSpan>& requests,
   bool extracted = true;
   std::optional<std::size_t> whole;
   using Next = PackageTransfers::Next;
+  std::uint64_t bytes = 0;
+  for (const ByteSpan& request : requests) bytes += request.end - request.begin;
+  const std::size_t connections = link_->connectionsFor(bytes, PackageTransfers::kMaxConnections);
   const bool completed =
-      transfers_.run(requests, ifRange(),
+      transfers_.run(requests, ifRange(), connections,
                      [&](std::size_t index, const ResponseHead& head, std::span<const char> bytes) {
                        const ByteSpan& request = requests[index];
                        Answer& answer = answers[index];
