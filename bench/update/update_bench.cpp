@@ -14,6 +14,8 @@
 //
 //   update_bench package.zip release1.zip release2.zip [runs [near1.zip near2.zip]]
 //                                                                  (run.sh makes the packages)
+// UPDATE_BENCH_ONLY=<section> (first, incremental, verification, resume, distance) runs that
+// section alone.
 #include <unistd.h>
 
 #include <algorithm>
@@ -464,15 +466,28 @@ int main(int argc, char** argv) {
   const int runs = argc > 4 ? std::stoi(argv[4]) : 3;
   testing_support::TempDir work;
   Launcher launcher(work / "launcher");
-  std::printf("== first install, %.1f MB\n", static_cast<double>(fs::file_size(argv[1])) / 1e6);
-  FirstInstall(fs::absolute(argv[1]), runs, launcher);
-  std::printf("== incremental, %.1f MB\n", static_cast<double>(fs::file_size(argv[3])) / 1e6);
-  Incremental(fs::absolute(argv[2]), fs::absolute(argv[3]), runs, launcher);
-  std::printf("== a signed release's checks\n");
-  Verification(fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]), runs, launcher);
-  std::printf("== resume\n");
-  Resume(fs::absolute(argv[3]), launcher);
-  if (argc > 6) {
+  const char* only = std::getenv("UPDATE_BENCH_ONLY");
+  const auto section = [&](const char* name) {
+    return only == nullptr || name == std::string(only);
+  };
+  if (section("first")) {
+    std::printf("== first install, %.1f MB\n", static_cast<double>(fs::file_size(argv[1])) / 1e6);
+    FirstInstall(fs::absolute(argv[1]), runs, launcher);
+  }
+  if (section("incremental")) {
+    std::printf("== incremental, %.1f MB\n", static_cast<double>(fs::file_size(argv[3])) / 1e6);
+    Incremental(fs::absolute(argv[2]), fs::absolute(argv[3]), runs, launcher);
+  }
+  if (section("verification")) {
+    std::printf("== a signed release's checks\n");
+    Verification(fs::absolute(argv[1]), fs::absolute(argv[2]), fs::absolute(argv[3]), runs,
+                 launcher);
+  }
+  if (section("resume")) {
+    std::printf("== resume\n");
+    Resume(fs::absolute(argv[3]), launcher);
+  }
+  if (argc > 6 && section("distance")) {
     std::printf("== at a distance (100 ms, 100 Mbit/s)\n");
     Distance(fs::absolute(argv[5]), fs::absolute(argv[6]), runs, launcher);
   }

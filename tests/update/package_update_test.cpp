@@ -203,6 +203,30 @@ TEST_F(PackageUpdateTest, RangesAreFetchedSeveralAtOnce) {
   EXPECT_GE(connections.size(), 2u);
 }
 
+// A release that changed every file but a few bytes' worth: fetching the changed entries, then
+// those of the same size that differ, costs a round trip more than the rest of the package whole,
+// so the rest comes whole and every entry is written, the unchanged ones too.
+TEST_F(PackageUpdateTest, ReleaseThatChangedAlmostEverythingComesWhole) {
+  std::vector<PackageEntry> changed = Release1();
+  for (unsigned part = 0; part < 24; ++part) {
+    changed[2 + part].content = Noise(kEntrySize - 1000, 300 + part);
+  }
+  WritePackage(servedDir_ / "changed.zip", changed);
+  Serve("release1.zip");
+  NginxServer nginx(servedDir_);
+  ASSERT_EQ(Run(nginx.Url("client.zip")).finished, 1);
+  const fs::path readme = launcherDir_ / "readme.txt";
+  const auto keptTime = fs::last_write_time(readme) - std::chrono::hours(24);
+  fs::last_write_time(readme, keptTime);
+
+  ForgetVersion();
+  Serve("changed.zip");
+  const RecordingListener result = Run(nginx.Url("client.zip"));
+  EXPECT_EQ(result.finished, 1);
+  EXPECT_EQ(ExtractedTree(), Installed("changed.zip"));
+  EXPECT_NE(fs::last_write_time(readme), keptTime);
+}
+
 TEST_F(PackageUpdateTest, RangeWithoutContentRangeMeansTheWholeDownload) {
   FaultServer server(servedDir_);
   const RecordingListener result = Run(server.Url("ranged/release1.zip?fault=norange"));

@@ -246,7 +246,12 @@ class PackageUpdateCasesTest : public UpdateWorkerTest,
     return Run(nginx.Url("client.zip"));
   }
 
-  static std::string Package(const std::vector<PackageEntry>& entries) {
+  // Each package ends with a large entry that every release keeps: fetching what changed then
+  // costs less than the rest of the package even on loopback, so the ranged path is the one under
+  // test.
+  static std::string Package(std::vector<PackageEntry> entries) {
+    static const std::string kept = Noise(2 * 1024 * 1024, 99);
+    entries.push_back(File("kept.bin", kept));
     const TempDir folder;
     WritePackage(folder / "p.zip", entries);
     return ReadFile(folder / "p.zip");
