@@ -67,7 +67,11 @@ bool MultipartRanges::feed(std::span<const char> bytes, const PartSink& sink) {
     const std::size_t taken = static_cast<std::size_t>(end - bytes.begin());
     if (line_.size() + taken > kMaxLine) return false;
     line_.append(bytes.data(), taken);
-    if (end == bytes.end()) return true;
+    if (end == bytes.end()) {
+      // The closing delimiter may end the body without a line break.
+      if (state_ == State::kDelimiter && line_ == delimiter_ + "--") state_ = State::kEpilogue;
+      return true;
+    }
     bytes = bytes.subspan(taken + 1);
     const std::string text = std::move(line_);
     line_.clear();
