@@ -1,6 +1,6 @@
 // The body of an answer to several ranges at once (multipart/byteranges): parts one after another,
-// each with its own Content-Range, between delimiter lines. Read as it streams in, with no more held
-// than one header line; every byte of it comes from the server and is checked as such.
+// each with its own Content-Range, between delimiter lines. Read as it streams in, with no more
+// held than one header line; every byte of it comes from the server and is checked as such.
 #pragma once
 
 #include <cstdint>

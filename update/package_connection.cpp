@@ -70,7 +70,8 @@ struct PackageConnection::Curl {
   char error[CURL_ERROR_SIZE] = "";
 };
 
-PackageConnection::PackageConnection(std::string url, long lowSpeedTimeSeconds)
+PackageConnection::PackageConnection(std::string url, long lowSpeedTimeSeconds,
+                                     const std::string& certificateAuthorities)
     : url_(std::move(url)), curl_(std::make_unique<Curl>()) {
   // A handle that cannot be made fails every transfer.
   curl_->handle.reset(curl_easy_init());
@@ -88,6 +89,10 @@ PackageConnection::PackageConnection(std::string url, long lowSpeedTimeSeconds)
   // Windows' own TLS fails a certificate whose revocation servers cannot be reached (blocked
   // networks, inspecting proxies); a revoked certificate still fails. Other TLS backends ignore it.
   curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
+  // libcurl copies the path.
+  if (!certificateAuthorities.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, certificateAuthorities.c_str());
+  }
   // This is a worker thread: libcurl must not change the process's signal handling under the
   // UI thread.
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

@@ -45,7 +45,9 @@ using BodySink = std::function<bool(const ResponseHead& head, std::span<const ch
 
 class PackageConnection {
  public:
-  PackageConnection(std::string url, long lowSpeedTimeSeconds);
+  // certificateAuthorities: see UpdateJob.
+  PackageConnection(std::string url, long lowSpeedTimeSeconds,
+                    const std::string& certificateAuthorities);
   ~PackageConnection();
   PackageConnection(const PackageConnection&) = delete;
   PackageConnection& operator=(const PackageConnection&) = delete;

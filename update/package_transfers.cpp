@@ -122,12 +122,14 @@ class PackageTransfers::Demux {
   std::uint64_t at_ = 0;
 };
 
-PackageTransfers::PackageTransfers(std::string url, long lowSpeedTimeSeconds)
+PackageTransfers::PackageTransfers(const std::string& url, long lowSpeedTimeSeconds,
+                                   const std::string& certificateAuthorities)
     : multi_(std::make_unique<Multi>()) {
   curl_multi_setopt(multi_->handle.get(), CURLMOPT_MAX_HOST_CONNECTIONS,
                     static_cast<long>(kMaxConnections));
   for (std::size_t i = 0; i < kMaxConnections; ++i) {
-    connections_.push_back(std::make_unique<PackageConnection>(url, lowSpeedTimeSeconds));
+    connections_.push_back(
+        std::make_unique<PackageConnection>(url, lowSpeedTimeSeconds, certificateAuthorities));
   }
 }
 

@@ -32,7 +32,9 @@ class PackageTransfers {
   using Sink =
       std::function<Next(std::size_t index, const ResponseHead& head, std::span<const char> bytes)>;
 
-  PackageTransfers(std::string url, long lowSpeedTimeSeconds);
+  // certificateAuthorities: see UpdateJob.
+  PackageTransfers(const std::string& url, long lowSpeedTimeSeconds,
+                   const std::string& certificateAuthorities);
   ~PackageTransfers();
   PackageTransfers(const PackageTransfers&) = delete;
   PackageTransfers& operator=(const PackageTransfers&) = delete;

@@ -100,7 +100,7 @@ class PackageUpdate {
   PackageUpdate(const UpdateJob& job, std::unique_ptr<PackageSpans> spans,
                 IUpdateListener& listener)
       : job_(job),
-        transfers_(job.packageUrl, job.lowSpeedTimeSeconds),
+        transfers_(job.packageUrl, job.lowSpeedTimeSeconds, job.certificateAuthorities),
         spans_(std::move(spans)),
         progress_(listener),
         verification_(job.manifest) {}

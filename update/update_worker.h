@@ -23,6 +23,10 @@ struct UpdateJob {
   long lowSpeedTimeSeconds = 30;
   // From a signed release: every entry installed is checked against it. Null: no checks.
   std::shared_ptr<const PackageManifest> manifest = nullptr;
+  // A file of certificate authorities that HTTPS servers are checked against instead of the
+  // system's: for tests, which serve HTTPS with an authority of their own. The launcher leaves it
+  // empty.
+  std::string certificateAuthorities = {};
 };
 
 // What the worker reports to; called on the worker's thread.

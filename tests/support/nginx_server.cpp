@@ -27,7 +27,7 @@ std::string Configuration(const std::filesystem::path& prefix, const std::filesy
   conf +=
       "  log_format ranges escape=none "
       "\"$status\\t$http_range\\t$http_if_range\\t$sent_http_etag\\t$connection\\t$msec\\t"
-      "$request_time\";\n";
+      "$request_time\\t$http2\";\n";
   conf += "  access_log " + in("ranges.log") + " ranges;\n";
   for (const std::string kind : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
     conf += "  " + kind + "_temp_path " + in(kind) + ";\n";
@@ -37,7 +37,13 @@ std::string Configuration(const std::filesystem::path& prefix, const std::filesy
   if (!options.rateLimit.empty()) conf += "  limit_rate " + options.rateLimit + ";\n";
   if (!options.ranges) conf += "  max_ranges 0;\n";
   conf += "  sendfile on;\n  tcp_nopush on;\n";
-  conf += "  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n";
+  conf += "  server {\n    listen 127.0.0.1:" + std::to_string(port);
+  if (options.certificate.empty()) {
+    conf += ";\n";
+  } else {
+    conf += " ssl http2;\n    ssl_certificate \"" + options.certificate + "\";\n";
+    conf += "    ssl_certificate_key \"" + options.certificateKey + "\";\n";
+  }
   conf += "    root \"" + std::filesystem::absolute(root).string() + "\";\n";
   for (const auto& [path, url] : options.proxies) {
     conf += "    location = " + path + " {\n      proxy_pass " + url + ";\n";
@@ -54,7 +60,8 @@ std::string NginxProgram() {
 
 }  // namespace
 
-NginxServer::NginxServer(const std::filesystem::path& root, const Options& options) {
+NginxServer::NginxServer(const std::filesystem::path& root, const Options& options)
+    : scheme_(options.certificate.empty() ? "http" : "https") {
   const std::filesystem::path conf = prefix_ / "nginx.conf";
   const std::filesystem::path errorLog = prefix_ / "error.log";
   // Another program may take the free port between our look and nginx's bind: try again then.
@@ -97,7 +104,8 @@ std::vector<NginxServer::Request> NginxServer::Requests() const {
     std::string duration;
     std::getline(fields, connection, '\t');
     std::getline(fields, end, '\t');
-    std::getline(fields, duration);
+    std::getline(fields, duration, '\t');
+    std::getline(fields, request.protocol);
     request.status = std::stoi(status);
     request.connection = std::stoull(connection);
     request.end = std::stod(end);
@@ -108,7 +116,7 @@ std::vector<NginxServer::Request> NginxServer::Requests() const {
 }
 
 std::string NginxServer::Url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+  return scheme_ + "://127.0.0.1:" + std::to_string(port_) + "/" + path;
 }
 
 }  // namespace testing_support

@@ -25,6 +25,9 @@ class NginxServer {
     bool ranges = true;
     // Paths (with their leading slash) passed on to another server's URL, each byte as it comes.
     std::vector<std::pair<std::string, std::string>> proxies;
+    // Both set: HTTPS with HTTP/2 offered, with this certificate chain and key (PEM files).
+    std::string certificate = {};
+    std::string certificateKey = {};
   };
 
   // Serves the files under root. Throws std::runtime_error when nginx does not come up.
@@ -45,6 +48,7 @@ class NginxServer {
     std::string ifRange;
     std::string etag;              // what nginx answered
     std::uint64_t connection = 0;  // nginx's serial number of the connection
+    std::string protocol;          // "h2" for HTTP/2, else empty
     double start = 0;              // seconds since the epoch, to the millisecond
     double end = 0;
   };
@@ -53,6 +57,7 @@ class NginxServer {
  private:
   TempDir prefix_;
   std::uint16_t port_ = 0;
+  std::string scheme_ = "http";
   std::unique_ptr<ServerProcess> process_;
 };
 

@@ -124,7 +124,7 @@ TEST(PackageTransfersTest, SeveralRangesToARequestComeBackEachToItsRange) {
   std::vector<ByteSpan> ranges;
   for (std::uint64_t i = 0; i < 40; ++i) ranges.push_back({i * 25000, i * 25000 + 1 + i * 311});
 
-  PackageTransfers transfers(nginx.Url("p.bin"), 10);
+  PackageTransfers transfers(nginx.Url("p.bin"), 10, "");
   std::vector<std::string> received(ranges.size());
   EXPECT_TRUE(transfers.run(
       ranges, "", 3, [&](std::size_t index, const ResponseHead& head, std::span<const char> bytes) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "tests/support/launcher_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_certificates.h"
 #include "tests/update/update_fixture.h"
 #include "update/byte_spans.h"
 #include "update/package_spans.h"
@@ -173,21 +175,39 @@ TEST_F(PackageUpdateTest, KilledUpdateContinuesWhereItStopped) {
 }
 
 // A far-away player pays a round trip per request: ranges go several at once, each on its own
-// connection here (plain HTTP/1.1), and the client ends as one package all the same. The server
+// connection over plain HTTP/1.1, all multiplexed on one connection over HTTP/2 (HTTPS, with a test
+// authority the update is pointed at), and the client ends as one package all the same. The server
 // sends each request's bytes slowly enough that requests one after another could not overlap.
-TEST_F(PackageUpdateTest, RangesAreFetchedSeveralAtOnce) {
+struct AtOnceCase {
+  const char* name;
+  bool https;
+};
+
+class PackageUpdateAtOnceTest : public PackageUpdateTest,
+                                public testing::WithParamInterface<AtOnceCase> {};
+
+TEST_P(PackageUpdateAtOnceTest, RangesAreFetchedSeveralAtOnce) {
   std::vector<PackageEntry> entries;
   for (unsigned part = 0; part < 3; ++part) {
     entries.push_back({"big" + std::to_string(part) + ".bin", Noise(4 * 1024 * 1024, part)});
   }
   WritePackage(servedDir_ / "client.zip", entries);
-  NginxServer nginx(servedDir_, {.port = 0, .rateLimit = "8m", .ranges = true, .proxies = {}});
+  std::optional<testing_support::TestCertificates> certificates;
+  NginxServer::Options options{.port = 0, .rateLimit = "8m", .ranges = true, .proxies = {}};
+  if (GetParam().https) {
+    certificates.emplace();
+    options.certificate = certificates->certificate();
+    options.certificateKey = certificates->key();
+    certificateAuthorities_ = certificates->authority();
+  }
+  NginxServer nginx(servedDir_, options);
   const RecordingListener result = Run(nginx.Url("client.zip"));
   EXPECT_EQ(result.finished, 1);
   EXPECT_EQ(ReadFile(launcherDir_ / "big2.bin"), entries[2].content);
 
   std::vector<NginxServer::Request> ranges;
   for (const NginxServer::Request& request : nginx.Requests()) {
+    EXPECT_EQ(request.protocol, GetParam().https ? "h2" : "");
     if (request.status == 206 && !request.range.starts_with("bytes=-")) ranges.push_back(request);
   }
   ASSERT_GE(ranges.size(), 2u);
@@ -196,12 +216,22 @@ TEST_F(PackageUpdateTest, RangesAreFetchedSeveralAtOnce) {
   for (const NginxServer::Request& a : ranges) {
     connections.insert(a.connection);
     for (const NginxServer::Request& b : ranges) {
-      if (&a != &b && a.start < b.start && b.start < a.end) overlapping = true;
+      if (&a != &b && a.start <= b.start && b.start < a.end) overlapping = true;
     }
   }
   EXPECT_TRUE(overlapping);
-  EXPECT_GE(connections.size(), 2u);
+  if (GetParam().https) {
+    EXPECT_EQ(connections.size(), 1u);
+  } else {
+    EXPECT_GE(connections.size(), 2u);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Protocols, PackageUpdateAtOnceTest,
+                         testing::Values(AtOnceCase{"Http1", false}, AtOnceCase{"Http2", true}),
+                         [](const testing::TestParamInfo<AtOnceCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A release that changed every file but a few bytes' worth: fetching the changed entries, then
 // those of the same size that differ, costs a round trip more than the rest of the package whole,

@@ -131,7 +131,8 @@ class UpdateWorkerTest : public testing::Test {
   }
 
   UpdateJob Job(const std::string& url) const {
-    return {url, launcherDir_.string(), configPath_.string(), kNewVersion, 1, nullptr};
+    return {url, launcherDir_.string(), configPath_.string(), kNewVersion, 1, nullptr,
+            certificateAuthorities_};
   }
 
   RecordingListener Run(const std::string& url,
@@ -152,6 +153,8 @@ class UpdateWorkerTest : public testing::Test {
   }
 
   TempDir temp_;
+  // Set by tests that serve HTTPS with an authority of their own.
+  std::string certificateAuthorities_;
   const fs::path servedDir_ = temp_ / "served";
   const fs::path launcherDir_ = temp_ / "launcher";
   const fs::path configPath_ = launcherDir_ / "config.ini";
