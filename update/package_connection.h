@@ -45,9 +45,9 @@ using BodySink = std::function<bool(const ResponseHead& head, std::span<const ch
 
 class PackageConnection {
  public:
-  // certificateAuthorities: see UpdateJob.
+  // certificateAuthorities: see UpdateJob; empty, the system's.
   PackageConnection(std::string url, long lowSpeedTimeSeconds,
-                    const std::string& certificateAuthorities);
+                    const std::string& certificateAuthorities = "");
   ~PackageConnection();
   PackageConnection(const PackageConnection&) = delete;
   PackageConnection& operator=(const PackageConnection&) = delete;
