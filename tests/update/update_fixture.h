@@ -131,8 +131,8 @@ class UpdateWorkerTest : public testing::Test {
   }
 
   UpdateJob Job(const std::string& url) const {
-    return {url, launcherDir_.string(), configPath_.string(), kNewVersion, 1, nullptr,
-            certificateAuthorities_};
+    return {url,     launcherDir_.string(),  configPath_.string(), kNewVersion, 1,
+            nullptr, certificateAuthorities_};
   }
 
   RecordingListener Run(const std::string& url,
