@@ -131,8 +131,9 @@ class UpdateWorkerTest : public testing::Test {
   }
 
   UpdateJob Job(const std::string& url) const {
-    return {url,     launcherDir_.string(),  configPath_.string(), kNewVersion, 1,
-            nullptr, certificateAuthorities_};
+    UpdateJob job{url, launcherDir_.string(), configPath_.string(), kNewVersion, 1};
+    job.certificateAuthorities = certificateAuthorities_;
+    return job;
   }
 
   RecordingListener Run(const std::string& url,
