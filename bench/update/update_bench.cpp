@@ -9,13 +9,16 @@
 //     over the package's size, and the killed launcher's peak memory.
 //
 //   at a distance: the same kind of 5 % update of a 33 MB client through an emulated link of
-//     100 ms round trip and 100 Mbit/s: round trips spent beyond moving the changed bytes, and
-//     time against curl fetching the whole package through the same link.
+//     100 ms round trip and 100 Mbit/s, over HTTP/1.1 and over HTTP/2 (HTTPS with an authority of
+//     the benchmark's own): round trips spent beyond moving the changed bytes, and time against
+//     curl fetching the whole package through the same link;
+//   first install at a distance: release 2 through the same link, once, against curl and
+//     aria2c -x 4 fetching it.
 //
 //   update_bench package.zip release1.zip release2.zip [runs [near1.zip near2.zip]]
 //                                                                  (run.sh makes the packages)
-// UPDATE_BENCH_ONLY=<section> (first, incremental, verification, resume, distance) runs that
-// section alone.
+// UPDATE_BENCH_ONLY=<section> (first, incremental, verification, resume, distance,
+// distant-install) runs that section alone.
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +40,7 @@
 #include "tests/support/http_server_process.h"
 #include "tests/support/nginx_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_certificates.h"
 #include "update/byte_spans.h"
 #include "update/download_setup.h"
 #include "update/update_worker.h"
@@ -115,14 +119,18 @@ class Launcher {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
+  // For servers that answer HTTPS with a certificate of the benchmark's own authority.
+  void Trust(std::string authorities) { authorities_ = std::move(authorities); }
   double Update(const std::string& url, std::shared_ptr<const PackageManifest> manifest = nullptr) {
     UpdateJob job{url, dir_.string(), (dir_ / "config.ini").string(), "0.0.2"};
     job.manifest = std::move(manifest);
+    job.certificateAuthorities = authorities_;
     return Seconds([&] { WithMessageLoop([&] { RunUpdateWorker(job, listener_); }); });
   }
 
  private:
   fs::path dir_;
+  std::string authorities_;
   ExitOnFailure listener_;
 };
 
@@ -337,8 +345,9 @@ constexpr double kLinkBytesPerSecond = 100e6 / 8;
 
 class Link {
  public:
-  explicit Link(std::uint16_t serverPort)
-      : process_({LINK_EMULATOR, std::to_string(serverPort), "100", "100"}) {
+  Link(std::uint16_t serverPort, std::string scheme)
+      : process_({LINK_EMULATOR, std::to_string(serverPort), "100", "100"}),
+        scheme_(std::move(scheme)) {
     const std::optional<std::string> line = process_.ReadLine(std::chrono::seconds(10));
     if (!line || !line->starts_with("PORT ")) {
       std::fprintf(stderr, "the link emulator did not start\n");
@@ -347,12 +356,55 @@ class Link {
     port_ = line->substr(5);
   }
   std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + port_ + "/" + path;
+    return scheme_ + "://127.0.0.1:" + port_ + "/" + path;
   }
 
  private:
   testing_support::ServerProcess process_;
+  std::string scheme_;
   std::string port_;
+};
+
+// The requests an update made, and the connections they came on, from nginx's log.
+struct Traffic {
+  std::size_t requests = 0;
+  std::size_t connections = 0;
+};
+
+Traffic TrafficSince(const NginxServer& nginx, std::size_t before) {
+  const std::vector<NginxServer::Request> requests = nginx.Requests();
+  std::set<std::uint64_t> connections;
+  for (std::size_t i = before; i < requests.size(); ++i) connections.insert(requests[i].connection);
+  return {requests.size() - std::min(before, requests.size()), connections.size()};
+}
+
+// nginx over HTTPS with HTTP/2, or plain HTTP/1.1; the launcher trusts the first's authority.
+class Server {
+ public:
+  Server(const fs::path& root, bool https, Launcher& launcher)
+      : certificates_(https ? std::make_unique<testing_support::TestCertificates>() : nullptr),
+        nginx_(root, Options(certificates_.get())) {
+    launcher.Trust(certificates_ ? certificates_->authority() : "");
+  }
+  const NginxServer& nginx() const { return nginx_; }
+  // curl's options for the same trust.
+  std::vector<std::string> Curl() const {
+    if (!certificates_) return {"curl", "-s", "-f"};
+    return {"curl", "-s", "-f", "--cacert", certificates_->authority()};
+  }
+
+ private:
+  static NginxServer::Options Options(const testing_support::TestCertificates* certificates) {
+    NginxServer::Options options;
+    if (certificates != nullptr) {
+      options.certificate = certificates->certificate();
+      options.certificateKey = certificates->key();
+    }
+    return options;
+  }
+
+  std::unique_ptr<testing_support::TestCertificates> certificates_;
+  NginxServer nginx_;
 };
 
 int CountLines(const fs::path& file) {
@@ -364,38 +416,38 @@ int CountLines(const fs::path& file) {
 
 // The 5 % update of a smaller client through the link: the round trips it spends beyond moving
 // the changed bytes, and its time against the whole package fetched by curl through the link.
-void Distance(const fs::path& release1, const fs::path& release2, int runs, Launcher& launcher) {
+void Distance(const fs::path& release1, const fs::path& release2, int runs, Launcher& launcher,
+              bool https) {
   const fs::path served = release2.parent_path() / "served";
   fs::create_directories(served);
   const auto serve = [&](const fs::path& release) {
     fs::copy_file(release, served / "client.zip", fs::copy_options::overwrite_existing);
   };
-  NginxServer nginx(served);
-  const Link link(nginx.port());
+  const Server server(served, https, launcher);
+  const NginxServer& nginx = server.nginx();
+  const Link link(nginx.port(), https ? "https" : "http");
   const Changes changes = Compare(release1, release2);
   const auto fromRelease1 = [&](const std::string& url) {
     serve(release1);
     launcher.Empty();
     launcher.Update(nginx.Url("client.zip"));
     serve(release2);
-    const int before = CountLines(nginx.AccessLog());
+    const std::size_t before = nginx.Requests().size();
     const double seconds = launcher.Update(url);
-    return std::pair(seconds, CountLines(nginx.AccessLog()) - before);
+    return std::pair(seconds, TrafficSince(nginx, before));
   };
   std::vector<double> near, far, whole;
-  int requests = 0;
   for (int run = 0; run < runs; ++run) {
     near.push_back(fromRelease1(nginx.Url("client.zip")).first);
-    const auto [seconds, count] = fromRelease1(link.Url("client.zip"));
+    const auto [seconds, traffic] = fromRelease1(link.Url("client.zip"));
     far.push_back(seconds);
-    requests = count;
-    whole.push_back(Seconds([&] {
-      RunProgram({"curl", "-s", "-f", "-o", "/dev/null", link.Url("client.zip")});
-    }));
+    std::vector<std::string> curl = server.Curl();
+    curl.insert(curl.end(), {"-o", "/dev/null", link.Url("client.zip")});
+    whole.push_back(Seconds([&] { RunProgram(curl); }));
     std::printf(
-        "  run %d: update on loopback %.3f s, through the link %.3f s (%d requests) | "
-        "curl of the whole package through the link %.3f s\n",
-        run + 1, near.back(), far.back(), requests, whole.back());
+        "  run %d: update on loopback %.3f s, through the link %.3f s (%zu requests on %zu "
+        "connections) | curl of the whole package through the link %.3f s\n",
+        run + 1, near.back(), far.back(), traffic.requests, traffic.connections, whole.back());
   }
   std::printf("at a distance: %zu of %zu entries changed, %.2f MB of %.1f MB\n",
               changes.spans.size(), changes.spans.size() + changes.unchanged.size(),
@@ -411,6 +463,35 @@ void Distance(const fs::path& release1, const fs::path& release2, int runs, Laun
       "update through the link / curl of the whole package through it: %.3f "
       "(goal <= 0.6)\n",
       Best(far) / Best(whole));
+}
+
+// A first install of the large client through the link, once (each takes about half a minute),
+// against curl on one connection and aria2c on four.
+void FirstInstallAtDistance(const fs::path& package, Launcher& launcher) {
+  const Server server(package.parent_path(), false, launcher);
+  const NginxServer& nginx = server.nginx();
+  const Link link(nginx.port(), "http");
+  const std::string url = link.Url(package.filename().string());
+  launcher.Empty();
+  const std::size_t before = nginx.Requests().size();
+  const double update = launcher.Update(url);
+  const Traffic traffic = TrafficSince(nginx, before);
+  launcher.Empty();
+  std::vector<std::string> curlCommand = server.Curl();
+  curlCommand.insert(curlCommand.end(), {"-o", (launcher.dir() / "download.zip").string(), url});
+  const double curl = Seconds([&] { RunProgram(curlCommand); });
+  launcher.Empty();
+  const double aria2 = Seconds([&] {
+    RunProgram({"aria2c", "-q", "-x", "4", "-s", "4", "--file-allocation=none", "-d",
+                launcher.dir().string(), "-o", "download.zip", url});
+  });
+  std::printf(
+      "  update %.3f s (%zu requests on %zu connections), extraction included | curl %.3f s | "
+      "aria2c -x 4 %.3f s\n",
+      update, traffic.requests, traffic.connections, curl, aria2);
+  std::printf(
+      "first install through the link / the faster of curl and aria2c: %.3f (goal <= 1.0)\n",
+      update / std::min(curl, aria2));
 }
 
 // The highest resident set size of a running process so far, from /proc (kB there).
@@ -488,8 +569,15 @@ int main(int argc, char** argv) {
     Resume(fs::absolute(argv[3]), launcher);
   }
   if (argc > 6 && section("distance")) {
-    std::printf("== at a distance (100 ms, 100 Mbit/s)\n");
-    Distance(fs::absolute(argv[5]), fs::absolute(argv[6]), runs, launcher);
+    std::printf("== at a distance (100 ms, 100 Mbit/s), HTTP/1.1\n");
+    Distance(fs::absolute(argv[5]), fs::absolute(argv[6]), runs, launcher, false);
+    std::printf("== at a distance (100 ms, 100 Mbit/s), HTTP/2 over HTTPS\n");
+    Distance(fs::absolute(argv[5]), fs::absolute(argv[6]), runs, launcher, true);
+  }
+  if (section("distant-install")) {
+    std::printf("== first install at a distance (100 ms, 100 Mbit/s), %.1f MB\n",
+                static_cast<double>(fs::file_size(argv[3])) / 1e6);
+    FirstInstallAtDistance(fs::absolute(argv[3]), launcher);
   }
   return 0;
 }
