@@ -201,8 +201,10 @@ class Emulator {
         flow.queue.pop_front();
         continue;
       }
-      const ssize_t put =
-          write(flow.to, piece.bytes.data() + flow.written, piece.bytes.size() - flow.written);
+      // A receiver that went away (a downloader closing a connection it no longer needs) must not
+      // end the emulator by SIGPIPE.
+      const ssize_t put = send(flow.to, piece.bytes.data() + flow.written,
+                               piece.bytes.size() - flow.written, MSG_NOSIGNAL);
       if (put < 0) {
         if (errno == EAGAIN || errno == EINTR) return;
         // The receiver is gone: nothing more goes either way.
