@@ -28,12 +28,13 @@ void RunUpdateWorker(const UpdateJob& job, IUpdateListener& listener) {
     case UpdateResult::kDone:
       break;
   }
+  // Neither result matters: a package left behind is replaced by the next update, and a version
+  // that could not be recorded only means the next start updates again. The package goes first:
+  // no run reads it again, and removed, its bytes are never written back by the sync below.
+  platform::RemoveFile(packagePath);
   // The files are renamed into place unsynced, one by one; once the version says the client is
   // whole, a power cut must not leave it otherwise.
   platform::SyncFileSystem(job.launcherDir);
-  // Neither result matters: a package left behind is replaced by the next update, and a version
-  // that could not be recorded only means the next start updates again.
-  platform::RemoveFile(packagePath);
   const bool recorded =
       platform::WriteIniString(job.configPath, "Launcher", "DownloadedVersion", job.version);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
