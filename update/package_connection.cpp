@@ -97,8 +97,11 @@ PackageConnection::PackageConnection(std::string url, long lowSpeedTimeSeconds,
   // UI thread.
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   // Beside other transfers of a multi handle: one HTTP/2 connection for all where the server
-  // offers it, rather than a connection each.
-  curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
+  // offers it (HTTPS only, by ALPN), rather than a connection each. Plain HTTP is HTTP/1.1, and
+  // waiting there would hold every other request until the first answer's head has come.
+  if (platform::EqualsIgnoringAsciiCase(std::string_view(url_).substr(0, 6), "https:")) {
+    curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
+  }
 }
 
 PackageConnection::~PackageConnection() = default;

@@ -39,6 +39,10 @@ connections, and serves until it is killed. Each connection gets one response, t
       fault=whole        200 with the whole file
       fault=status       500
       fault=etag         ETag "v2", If-Range ignored (a server that does not honour it)
+      late=<n>           the answer to request number n (counted as for after) waits until every
+                         other request of this path and query that came while it waited has been
+                         answered in full, and at least one has (or 30 seconds passed): ranges
+                         whose answers arrive out of the order they were asked in
 
 held and trickle hold the body of /ranged/ answers likewise.
 
@@ -153,6 +157,8 @@ class Handler(socketserver.StreamRequestHandler):
             number = self.server.requests[target]
             self.server.requests[target] += 1
         fault = query.get("fault") if number >= int(query.get("after", 0)) else None
+        if "late" in query and number == int(query["late"]):
+            self.wait_for_later(target, number)
         with open(file_path, "rb") as source:
             data = source.read()
         status, extra, body = self.range_answer(data, query, fault, number, headers)
@@ -166,6 +172,20 @@ class Handler(socketserver.StreamRequestHandler):
         self.head(status, "Partial Content" if status == 206 else "OK", len(body), extra=extra)
         self.send_body(target, body[:len(body) // 2] if fault == "short" and status == 206 else body,
                        query)
+        with self.server.answered:
+            self.server.done[target].add(number)
+            self.server.answered.notify_all()
+
+    def wait_for_later(self, target, number):
+        """Waits until the requests after `number` that have come so far are all answered."""
+        deadline = time.monotonic() + STALL_SECONDS
+        with self.server.answered:
+            while time.monotonic() < deadline:
+                later = range(number + 1, self.server.requests[target])
+                done = self.server.done[target]
+                if later and all(n in done for n in later):
+                    return
+                self.server.answered.wait(0.05)
 
     @staticmethod
     def range_answer(data, query, fault, number, headers):
@@ -271,6 +291,8 @@ def main():
         server.sent = collections.Counter()
         server.requests = collections.Counter()
         server.lock = threading.Lock()
+        server.done = collections.defaultdict(set)
+        server.answered = threading.Condition(server.lock)
         print(f"PORT {server.server_address[1]}", flush=True)
         server.serve_forever()
 

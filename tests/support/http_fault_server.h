@@ -10,8 +10,9 @@
 //                   (while held, a byte each 250 ms)
 //   ranged/<name>   a file under root with byte ranges and If-Range; query
 //                   validators=strong|weak|date|alternate, held and trickle as above, and
-//                   fault=range|norange|short|whole|status|etag from request number after=<n> on
-//                   (see fault_server.py)
+//                   fault=range|norange|short|whole|status|etag from request number after=<n> on,
+//                   late=<n> (that request's answer sent after the later ones') (see
+//                   fault_server.py)
 #pragma once
 
 #include <cstdint>

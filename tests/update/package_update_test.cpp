@@ -233,6 +233,32 @@ INSTANTIATE_TEST_SUITE_P(Protocols, PackageUpdateAtOnceTest,
                            return std::string(info.param.name);
                          });
 
+// Entries are put in place in the package's order however their ranges arrive: the answer to the
+// first piece comes last, and its entry is damaged, so the entries after it, whose bytes are all
+// in by then, are never written.
+TEST_F(PackageUpdateTest, RangesAnsweredOutOfOrderAreExtractedInPackageOrder) {
+  std::vector<PackageEntry> entries;
+  for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+    entries.push_back({name, Noise(4 * 1024 * 1024, static_cast<unsigned>(entries.size()))});
+  }
+  WritePackage(servedDir_ / "late.zip", entries);
+  std::string damaged = ReadFile(servedDir_ / "late.zip");
+  damaged[1000000] ^= 1;
+  WriteFile(servedDir_ / "late.zip", damaged);
+  FaultServer server(servedDir_);
+
+  // Request 0 is the package's end, request 1 the first piece.
+  const RecordingListener result = Run(server.Url("ranged/late.zip?late=1"));
+
+  EXPECT_EQ(result.failures, std::vector<std::string>{"解压失败，请重启电脑再试"});
+  EXPECT_EQ(RecordedVersion(), kOldVersion);
+  EXPECT_FALSE(fs::exists(launcherDir_ / "b.bin"));
+  EXPECT_FALSE(fs::exists(launcherDir_ / "c.bin"));
+  const std::vector<FaultServer::RangeRequest> requests = server.RangeRequests();
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_NE(requests[1].range, requests.back().range);
+}
+
 // A release that changed every file but a few bytes' worth: fetching the changed entries, then
 // those of the same size that differ, costs a round trip more than the rest of the package whole,
 // so the rest comes whole and every entry is written, the unchanged ones too.
