@@ -22,7 +22,7 @@ connections, and serves until it is killed. Each connection gets one response, t
       trickle=1          while held, one byte each 250 ms, so that a client's stall limit stays
                          quiet
   /ranged/<name>         the file <name> under --root, honouring one byte range ("a-b", "a-" or
-                         "-n") as 206, and If-Range by the HTTP rules: a range only when the
+                         "-n"; of several, the first) as 206, and If-Range by the HTTP rules: a range only when the
                          validator sent matches (an entity tag by strong comparison, a date
                          exactly), else 200 with the whole file. Its validators:
       validators=strong  ETag "v1" (the default)
@@ -196,7 +196,8 @@ class Handler(socketserver.StreamRequestHandler):
             etag = '"v2"'
         extra = ([f"ETag: {etag}"] if etag else []) + (
             [f"Last-Modified: {modified}"] if modified else [])
-        match = re.fullmatch(r"bytes=(\d*)-(\d*)", headers.get("range", ""))
+        # Of several ranges only the first is answered, as simple servers do.
+        match = re.fullmatch(r"bytes=(\d*)-(\d*)(,.*)?", headers.get("range", ""))
         if_range = headers.get("if-range")
         if fault == "status":
             return 500, [], b"failed"
@@ -204,7 +205,7 @@ class Handler(socketserver.StreamRequestHandler):
                 (if_range is not None and fault != "etag" and
                  not if_range_holds(if_range, etag, modified))):
             return 200, extra, data
-        first, last = match.groups()
+        first, last, _ = match.groups()
         if first == "":
             first, last = max(0, size - int(last)), size - 1
         else:

@@ -283,6 +283,38 @@ TEST_F(PackageUpdateTest, ReleaseThatChangedAlmostEverythingComesWhole) {
   EXPECT_NE(fs::last_write_time(readme), keptTime);
 }
 
+// More changed entries than requests under way: ranges go several to a request. A server that
+// answers only the first of them is asked again for the others, one to a request.
+TEST_F(PackageUpdateTest, RangesLeftOutOfAnAnswerAreAskedForAgain) {
+  std::vector<PackageEntry> release1;
+  for (unsigned part = 0; part < 40; ++part) {
+    release1.push_back({"data/" + std::to_string(part) + ".bin", Noise(70 * 1024, part)});
+  }
+  std::vector<PackageEntry> release2 = release1;
+  for (unsigned part = 0; part < 40; part += 2)
+    release2[part].content = Noise(60 * 1024, part + 99);
+  WritePackage(servedDir_ / "scattered1.zip", release1);
+  WritePackage(servedDir_ / "scattered2.zip", release2);
+  FaultServer server(servedDir_);
+  ASSERT_EQ(Run(server.Url("ranged/scattered1.zip")).finished, 1);
+  ForgetVersion();
+
+  const RecordingListener result = Run(server.Url("ranged/scattered2.zip"));
+  EXPECT_EQ(result.failures, std::vector<std::string>{});
+  EXPECT_EQ(ExtractedTree(), Installed("scattered2.zip"));
+  std::size_t several = 0;
+  std::size_t single = 0;
+  for (const FaultServer::RangeRequest& request : server.RangeRequests()) {
+    if (request.target.find("scattered2") == std::string::npos) continue;
+    EXPECT_EQ(request.status, 206) << request.range;
+    ++(request.range.find(',') != std::string::npos ? several : single);
+  }
+  EXPECT_GE(several, 1u);
+  // The package's end, then each of the 20 changed entries answered once: as the first range of a
+  // request of several, or alone.
+  EXPECT_EQ(single + several, 21u);
+}
+
 TEST_F(PackageUpdateTest, RangeWithoutContentRangeMeansTheWholeDownload) {
   FaultServer server(servedDir_);
   const RecordingListener result = Run(server.Url("ranged/release1.zip?fault=norange"));
