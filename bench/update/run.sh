@@ -3,7 +3,10 @@
 # bench/zip_extract (about 200 MB in about 5,000 files), and two releases of a 500 MB client in
 # 2,000 files for the incremental and resume figures, all served by nginx on loopback. The packages
 # are made once into the build folder's cache; their making is not timed. A 33 MB client of the same
-# shape is updated through bench/link's link emulator (100 ms round trip, 100 Mbit/s) as well.
+# shape is updated through bench/link's link emulator (100 ms round trip, 100 Mbit/s) as well, over
+# HTTP/1.1 and over HTTP/2, and the 500 MB release is installed through it once against curl and
+# aria2c -x 4 (about a minute and a half). UPDATE_BENCH_ONLY=<section> runs one section alone (see
+# update_bench.cpp).
 # Usage: bench/update/run.sh [build dir] [runs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
