@@ -12,9 +12,11 @@
 
 namespace {
 
-// Enough ranges for a round of any update, and a Range header of about a kilobyte, which every
+// Enough ranges for a round of most updates, in a Range header of a few kilobytes, which every
 // server takes.
-constexpr std::size_t kMaxRangesPerRequest = 64;
+constexpr std::size_t kMaxRangesPerRequest = 160;
+// The most bytes a request of several ranges asks for.
+constexpr std::uint64_t kMaxRequestBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -157,25 +159,26 @@ bool PackageTransfers::get(const std::string& range, const std::string& ifRange,
 bool PackageTransfers::run(const std::vector<ByteSpan>& ranges, const std::string& ifRange,
                            std::size_t connections, const Sink& sink) {
   const std::size_t slots = std::clamp<std::size_t>(connections, 1, kMaxConnections);
-  // Several ranges to a request only where there are more ranges than requests under way, dealt
-  // round, so that the requests move through the package side by side and its bytes come in
-  // roughly in order.
+  // Several ranges to a request only where there are more ranges than requests under way, and
+  // never more bytes than a piece: requests follow one another through the package, each started
+  // as a connection comes free, so the bytes come in roughly in order. Entries are extracted in
+  // that order, and a run killed half way leaves little fetched that was not extracted.
   const std::size_t perRequest =
       std::clamp<std::size_t>((ranges.size() + slots - 1) / slots, 1, kMaxRangesPerRequest);
   std::vector<Request> requests;
-  for (std::size_t first = 0; first < ranges.size(); first += slots * perRequest) {
-    const std::size_t inRound = std::min(slots * perRequest, ranges.size() - first);
-    const std::size_t count = (inRound + perRequest - 1) / perRequest;
-    for (std::size_t j = 0; j < count; ++j) {
-      Request request;
-      for (std::size_t index = first + j; index < first + inRound; index += count) {
-        if (!request.range.empty()) request.range += ",";
-        request.range +=
-            std::to_string(ranges[index].begin) + "-" + std::to_string(ranges[index].end - 1);
-        request.indices.push_back(index);
-      }
-      requests.push_back(std::move(request));
+  std::uint64_t bytes = 0;
+  for (std::size_t index = 0; index < ranges.size(); ++index) {
+    const ByteSpan& range = ranges[index];
+    if (requests.empty() || requests.back().indices.size() == perRequest ||
+        bytes + (range.end - range.begin) > kMaxRequestBytes) {
+      requests.emplace_back();
+      bytes = 0;
     }
+    Request& request = requests.back();
+    if (!request.range.empty()) request.range += ",";
+    request.range += std::to_string(range.begin) + "-" + std::to_string(range.end - 1);
+    request.indices.push_back(index);
+    bytes += range.end - range.begin;
   }
   return perform(std::move(requests), ifRange, slots, ranges, sink);
 }
