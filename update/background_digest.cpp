@@ -12,13 +12,18 @@ BackgroundDigest::~BackgroundDigest() {
   thread_.join();
 }
 
-void BackgroundDigest::Begin() {
+void BackgroundDigest::Begin(bool inBackground) {
   std::unique_lock<std::mutex> lock(mutex_);
   waitIdle(lock);
   sha_.emplace();
+  inBackground_ = inBackground;
 }
 
 void BackgroundDigest::Add(const unsigned char* data, std::size_t size) {
+  if (!inBackground_) {
+    sha_->Add(data, size);
+    return;
+  }
   {
     std::unique_lock<std::mutex> lock(mutex_);
     waitIdle(lock);
@@ -29,6 +34,7 @@ void BackgroundDigest::Add(const unsigned char* data, std::size_t size) {
 }
 
 platform::Sha256Digest BackgroundDigest::Finish() {
+  if (!inBackground_) return sha_->Finish();
   std::unique_lock<std::mutex> lock(mutex_);
   waitIdle(lock);
   return sha_->Finish();

@@ -18,8 +18,9 @@ class BackgroundDigest {
   BackgroundDigest(const BackgroundDigest&) = delete;
   BackgroundDigest& operator=(const BackgroundDigest&) = delete;
 
-  // Starts the digest of a new content, once the block under way is done.
-  void Begin();
+  // Starts the digest of a new content, once the block under way is done. A small content is
+  // hashed on the caller's thread: handing its few blocks over would cost more than it saves.
+  void Begin(bool inBackground);
   // Hands a block over once the previous one is done; it must stay as it is until the next Add,
   // Begin or Finish returns.
   void Add(const unsigned char* data, std::size_t size);
@@ -36,6 +37,7 @@ class BackgroundDigest {
   const unsigned char* block_ = nullptr;
   std::size_t size_ = 0;
   bool stop_ = false;
+  bool inBackground_ = true;  // the caller's alone
   // Touched by the thread only while block_ is set, and by the caller only while it is not.
   std::optional<platform::Sha256> sha_;
   std::thread thread_;  // last: started once everything it uses exists

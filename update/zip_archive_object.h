@@ -26,7 +26,7 @@ class ZipArchiveObject {
  private:
   // Each of the two blocks of the extraction buffer: one is written and hashed while the other
   // is filled.
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = 256 * 1024;
 
   ZipResult describe(std::int32_t index, ZipEntryInfo* info);
   // Sets path to the full path that target stands for and makes its folders. ZR_NOFILE when it

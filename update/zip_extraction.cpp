@@ -118,7 +118,7 @@ ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& in
   // the reading, and the same thread would add its time to the extraction's.
   if (expected) {
     if (!digest_) digest_ = std::make_unique<BackgroundDigest>();
-    digest_->Begin();
+    digest_->Begin(info.uncompressedSize > static_cast<std::int64_t>(4 * kBufferSize));
   }
 
   platform::WritableFile& file = replacement->file();
