@@ -12,32 +12,20 @@ BackgroundDigest::~BackgroundDigest() {
   thread_.join();
 }
 
-void BackgroundDigest::Begin(bool inBackground) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  waitIdle(lock);
-  sha_.emplace();
-  inBackground_ = inBackground;
-}
-
-void BackgroundDigest::Add(const unsigned char* data, std::size_t size) {
-  if (!inBackground_) {
-    sha_->Add(data, size);
-    return;
-  }
+void BackgroundDigest::Add(platform::Sha256& sha, const unsigned char* data, std::size_t size) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     waitIdle(lock);
+    sha_ = &sha;
     block_ = data;
     size_ = size;
   }
   changed_.notify_all();
 }
 
-platform::Sha256Digest BackgroundDigest::Finish() {
-  if (!inBackground_) return sha_->Finish();
+void BackgroundDigest::Wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   waitIdle(lock);
-  return sha_->Finish();
 }
 
 void BackgroundDigest::waitIdle(std::unique_lock<std::mutex>& lock) {
@@ -49,10 +37,11 @@ void BackgroundDigest::run() {
   for (;;) {
     changed_.wait(lock, [this] { return block_ != nullptr || stop_; });
     if (block_ == nullptr) return;
+    platform::Sha256* sha = sha_;
     const unsigned char* data = block_;
     const std::size_t size = size_;
     lock.unlock();
-    sha_->Add(data, size);
+    sha->Add(data, size);
     lock.lock();
     block_ = nullptr;
     changed_.notify_all();

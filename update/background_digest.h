@@ -1,11 +1,10 @@
-// SHA-256 of an entry's content taken on a thread of its own, one block at a time, so that hashing
-// a block overlaps with inflating the next one and writing this one.
+// SHA-256 of entries' contents taken on a thread of its own, one block at a time, so that hashing
+// a block overlaps with inflating the next one, of the same entry or of the next.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "platform/sha256.h"
@@ -18,14 +17,11 @@ class BackgroundDigest {
   BackgroundDigest(const BackgroundDigest&) = delete;
   BackgroundDigest& operator=(const BackgroundDigest&) = delete;
 
-  // Starts the digest of a new content, once the block under way is done. A small content is
-  // hashed on the caller's thread: handing its few blocks over would cost more than it saves.
-  void Begin(bool inBackground);
-  // Hands a block over once the previous one is done; it must stay as it is until the next Add,
-  // Begin or Finish returns.
-  void Add(const unsigned char* data, std::size_t size);
-  // The digest of every block handed over since Begin.
-  platform::Sha256Digest Finish();
+  // Hands a block over to be added to sha, once the block before it (of whichever digest) is
+  // done. The block and sha must stay as they are until the next Add or Wait returns.
+  void Add(platform::Sha256& sha, const unsigned char* data, std::size_t size);
+  // Until every block handed over is done.
+  void Wait();
 
  private:
   void run();
@@ -34,11 +30,9 @@ class BackgroundDigest {
 
   std::mutex mutex_;
   std::condition_variable changed_;
+  platform::Sha256* sha_ = nullptr;
   const unsigned char* block_ = nullptr;
   std::size_t size_ = 0;
   bool stop_ = false;
-  bool inBackground_ = true;  // the caller's alone
-  // Touched by the thread only while block_ is set, and by the caller only while it is not.
-  std::optional<platform::Sha256> sha_;
   std::thread thread_;  // last: started once everything it uses exists
 };

@@ -180,6 +180,8 @@ class PackageUpdate {
     return etag_.empty() || etag_.starts_with("W/") ? lastModified_ : etag_;
   }
   bool extract(ZipHandle* archive, std::int32_t index);
+  // Puts in place the file that extraction holds back until the next entry's data is under way.
+  bool finishExtraction(ZipHandle* archive);
 
   const UpdateJob& job_;
   PackageTransfers transfers_;
@@ -313,6 +315,7 @@ UpdateResult PackageUpdate::extractWhole() {
   for (std::int32_t index = 0; index < count; ++index) {
     if (!extract(archive.get(), index)) return UpdateResult::kExtractFailed;
   }
+  if (!finishExtraction(archive.get())) return UpdateResult::kExtractFailed;
   platform::Log("extraction: %d entries in place", count);
   return UpdateResult::kDone;
 }
@@ -342,6 +345,16 @@ void PackageUpdate::removeLeftovers(ZipHandle* archive) {
   RemoveReplacementLeftovers(job_.launcherDir, names);
 }
 
+bool PackageUpdate::finishExtraction(ZipHandle* archive) {
+  const ZipResult result = ZipArchive::finishExtraction(archive);
+  verification_.noteExtraction(result);
+  if (result != ZR_OK) {
+    platform::Log("extraction: the last file failed (result 0x%08x)",
+                  static_cast<unsigned>(result));
+  }
+  return result == ZR_OK;
+}
+
 bool PackageUpdate::extract(ZipHandle* archive, std::int32_t index) {
   ZipEntryInfo info;
   // An entry that cannot be described has no name to extract it to.
@@ -352,7 +365,7 @@ bool PackageUpdate::extract(ZipHandle* archive, std::int32_t index) {
   }
   const ZipResult result =
       ZipArchive::extractEntry(archive, index, info.name, verification_.expectedDigest(info.name));
-  verification_.noteExtraction(info.name, result);
+  verification_.noteExtraction(result);
   if (result != ZR_OK) {
     platform::Log("extraction: entry %d \"%s\" failed (result 0x%08x)", index, info.name.c_str(),
                   static_cast<unsigned>(result));
@@ -629,7 +642,9 @@ UpdateResult PackageUpdate::fetchAndExtract(ZipHandle* archive,
       result != UpdateResult::kDone) {
     return result;
   }
-  if (!extractUpTo(spans_->size())) return UpdateResult::kExtractFailed;
+  if (!extractUpTo(spans_->size()) || !finishExtraction(archive)) {
+    return UpdateResult::kExtractFailed;
+  }
   progress_.finish();
   return UpdateResult::kDone;
 }

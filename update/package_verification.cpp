@@ -18,8 +18,9 @@ const platform::Sha256Digest* PackageVerification::expectedDigest(const std::str
   return found == manifest_->entries.end() ? nullptr : &found->second.sha256;
 }
 
-void PackageVerification::noteExtraction(const std::string& name, ZipResult result) {
-  if (result == ZR_DIGEST) fail("entry \"" + name + "\" is not the release's (SHA-256)");
+void PackageVerification::noteExtraction(ZipResult result) {
+  // The extraction's own line names the file.
+  if (result == ZR_DIGEST) fail("a file's content is not the release's (SHA-256)");
 }
 
 bool PackageVerification::fail(const std::string& what) {

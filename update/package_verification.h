@@ -23,8 +23,8 @@ class PackageVerification {
   bool checkPackage(ZipHandle* archive, std::uint64_t packageSize, const ReadAt& read);
   // The digest an entry's content must have; null without a manifest.
   const platform::Sha256Digest* expectedDigest(const std::string& name) const;
-  // Notes the result of an entry's extraction: ZR_DIGEST is a failed check.
-  void noteExtraction(const std::string& name, ZipResult result);
+  // Notes the result of an extraction: ZR_DIGEST is a failed check.
+  void noteExtraction(ZipResult result);
   // A check failed: the package is not the release's.
   bool failed() const { return failed_; }
 

@@ -158,6 +158,11 @@ ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string&
   return handle->archive->extractEntry(index, target, expected);
 }
 
+ZipResult finishExtraction(ZipHandle* handle) {
+  if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;
+  return handle->archive->settle();
+}
+
 ZipResult directoryOffset(ZipHandle* handle, std::uint64_t* offset) {
   if (offset == nullptr) return ZR_ARGS;
   if (const ZipResult result = CheckHandle(handle); result != ZR_OK) return result;

@@ -93,11 +93,16 @@ ZipResult entryInfo(ZipHandle* handle, std::int32_t index, ZipEntryInfo* info);
 // once its data checked out, so that a failed entry leaves the old file as it was; an empty folder
 // in its way goes, any other gives ZR_NOFILE. Modes from the package are narrowed by the umask.
 // With `expected`, the data's SHA-256 is taken as it is written and a file whose digest differs
-// gives ZR_DIGEST and is not put in place.
+// never takes its place: it gives ZR_DIGEST. Such a file is held back until the next entry's data
+// is under way, so that its hashing overlaps with that, and its result then comes with that
+// entry's (or with finishExtraction's); it is in place before anything of a later entry touches
+// its path.
 ZipResult extractEntry(ZipHandle* handle, std::int32_t index, const std::string& target,
                        const platform::Sha256Digest* expected = nullptr);
 // The central record of entry index; names are refused as entryInfo refuses them.
 ZipResult directoryEntry(ZipHandle* handle, std::int32_t index, ZipDirectoryEntry* entry);
+// Puts the checked file held back in place: ZR_DIGEST when it is not the file expected.
+ZipResult finishExtraction(ZipHandle* handle);
 // Where the central directory's first record lies in the archive.
 ZipResult directoryOffset(ZipHandle* handle, std::uint64_t* offset);
 // Frees the handle.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/whole_files.h"
 #include "update/background_digest.h"
 #include "update/zip_archive.h"
 #include "update/zip_reader.h"
@@ -22,6 +23,8 @@ class ZipArchiveObject {
                          const platform::Sha256Digest* expected);
   ZipResult directoryEntry(std::int32_t index, ZipDirectoryEntry* entry) const;
   std::uint64_t directoryOffset() const { return reader_->directory().offset; }
+  // Puts the checked file held back in place, once its digest is known.
+  ZipResult settle();
 
  private:
   // Each of the two blocks of the extraction buffer: one is written and hashed while the other
@@ -35,6 +38,21 @@ class ZipArchiveObject {
   // Writes the file entry to path, whose folder exists by now.
   ZipResult writeFile(std::int32_t index, const ZipEntryInfo& info, const std::string& path,
                       const platform::Sha256Digest* expected);
+  // settle() once the held file's last block is known to be hashed.
+  ZipResult putHeldInPlace();
+
+  // A checked file whose data is written and whose digest may still be under way. It takes its
+  // place once the next entry's first block is handed over (by then its own last block is
+  // hashed), so that hashing it overlaps with inflating that block; and before anything of the
+  // next entry touches its path.
+  struct HeldFile {
+    platform::ReplacementFile file;
+    std::string path;
+    platform::Sha256Digest expected;
+    std::unique_ptr<platform::Sha256> sha;  // on the heap: the digest thread holds its address
+    std::uint64_t accessTime = 0;
+    std::uint64_t writeTime = 0;
+  };
 
   std::unique_ptr<ZipReader> reader_;
   std::int32_t cachedIndex_ = -1;
@@ -42,6 +60,8 @@ class ZipArchiveObject {
   std::optional<std::string> password_;
   std::string baseFolder_;
   std::unique_ptr<unsigned char[]> buffer_;  // made at the first extraction, kept until closing
-  // Made at the first extraction that is checked; goes before the buffer it reads.
+  std::optional<HeldFile> held_;
+  // Made at the first extraction that is checked; goes before the buffer and the held file's
+  // digest it works on.
   std::unique_ptr<BackgroundDigest> digest_;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "platform/file_system.h"
 #include "platform/support_log.h"
 #include "platform/utf8_text.h"
@@ -64,6 +65,16 @@ platform::Permissions PermissionsOf(const ZipEntryInfo& info) {
   return (info.attributes & kZipAttrReadOnly) != 0 ? 0444 : 0666;
 }
 
+// Whether one path is the other, or lies in it, by the file systems that ignore case as well.
+bool OnePathHoldsTheOther(const std::string& a, const std::string& b) {
+  const std::string lowerA = platform::AsciiLower(a);
+  const std::string lowerB = platform::AsciiLower(b);
+  const std::string& shorter = lowerA.size() <= lowerB.size() ? lowerA : lowerB;
+  const std::string& longer = lowerA.size() <= lowerB.size() ? lowerB : lowerA;
+  return longer.starts_with(shorter) &&
+         (longer.size() == shorter.size() || IsPathSeparator(longer[shorter.size()]));
+}
+
 }  // namespace
 
 ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& target,
@@ -73,6 +84,12 @@ ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& 
   if (const ZipResult result = entryInfo(index, &info); result != ZR_OK) return result;
 
   const bool directory = (info.attributes & kZipAttrDirectory) != 0;
+  // Whatever this entry does where the held file lies must find that file in place, as if it had
+  // been put there at once.
+  if (held_ && (directory || !expected || OnePathHoldsTheOther(held_->path, baseFolder_ + target) ||
+                OnePathHoldsTheOther(held_->path, target))) {
+    if (const ZipResult result = settle(); result != ZR_OK) return result;
+  }
   std::string path;
   if (const ZipResult result = makeFolders(target, directory, &path); result != ZR_OK) {
     return result;
@@ -116,9 +133,10 @@ ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& in
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<unsigned char[]>(2 * kBufferSize);
   // Taken as the data goes by, on a thread of its own: a second pass over the file would double
   // the reading, and the same thread would add its time to the extraction's.
+  std::unique_ptr<platform::Sha256> sha;
   if (expected) {
     if (!digest_) digest_ = std::make_unique<BackgroundDigest>();
-    digest_->Begin(info.uncompressedSize > static_cast<std::int64_t>(4 * kBufferSize));
+    sha = std::make_unique<platform::Sha256>();
   }
 
   platform::WritableFile& file = replacement->file();
@@ -129,7 +147,10 @@ ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& in
     std::size_t count = 0;
     result = reader_->readEntry({block, kBufferSize}, &count);
     if (result != ZR_OK || count == 0) break;
-    if (expected) digest_->Add(block, count);
+    if (sha) digest_->Add(*sha, block, count);
+    // The held file's last block was hashed before this one was taken.
+    if (held_ && sha) result = putHeldInPlace();
+    if (result != ZR_OK) break;
     if (!file.Write(block, count)) {
       result = ZR_WRITE;
       break;
@@ -139,9 +160,35 @@ ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& in
   // installed file stays as it was, and a failed entry leaves nothing of its own behind.
   const ZipResult closed = reader_->closeEntry();
   if (result == ZR_OK) result = closed;
-  if (result != ZR_OK) return result;
-  if (expected && digest_->Finish() != *expected) return ZR_DIGEST;
+  if (const ZipResult settled = settle(); result == ZR_OK) result = settled;
+  if (result != ZR_OK) {
+    // The digest thread may still be on this entry's last block, of a digest about to go.
+    if (sha) digest_->Wait();
+    return result;
+  }
+  if (sha) {
+    held_.emplace(HeldFile{std::move(*replacement), path, *expected, std::move(sha),
+                           info.accessTime, info.writeTime});
+    return ZR_OK;
+  }
   // Times only inform; a file whose times could not be set is still the right file.
   file.SetTimes(info.accessTime, info.writeTime);
   return replacement->Commit() ? ZR_OK : ZR_WRITE;
+}
+
+ZipResult ZipArchiveObject::settle() {
+  if (!held_) return ZR_OK;
+  digest_->Wait();
+  return putHeldInPlace();
+}
+
+ZipResult ZipArchiveObject::putHeldInPlace() {
+  HeldFile held = std::move(*held_);
+  held_.reset();
+  if (held.sha->Finish() != held.expected) {
+    platform::Log("extraction: \"%s\" is not the release's file (SHA-256)", held.path.c_str());
+    return ZR_DIGEST;
+  }
+  held.file.file().SetTimes(held.accessTime, held.writeTime);
+  return held.file.Commit() ? ZR_OK : ZR_WRITE;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ struct VerifiedCase {
   // Found before any entry is extracted: nothing at all of the package is in place. Otherwise
   // entries that checked out before the failing one may be.
   bool beforeAnyEntry = true;
+  // Files the update leaves, when it finishes.
+  std::map<std::string, std::string> files{};
 };
 
 void PrintTo(const VerifiedCase& test, std::ostream* out) {
@@ -75,6 +78,19 @@ const VerifiedCase kCases[] = {
      }},
     {"AnotherSize", [] { return kRelease2; },
      [](PackageManifest& manifest, const PackageManifest&) { manifest.size += 1; }},
+    // A checked file is put in place after the next entry's data is under way, yet before that
+    // entry does anything where it lies.
+    {"AFileThatALaterEntryTurnsIntoAFolder",
+     [] {
+       std::vector<PackageEntry> entries = kRelease2;
+       entries.push_back({"x", "a file first"});
+       entries.push_back({"x/y", "then a folder"});
+       return entries;
+     },
+     [](PackageManifest& manifest, const PackageManifest& served) { manifest = served; },
+     false,
+     true,
+     {{"x/y", "then a folder"}, {"a.txt", "release 2"}}},
 };
 
 class VerifiedUpdateTest : public UpdateWorkerTest,
@@ -122,6 +138,8 @@ TEST_P(VerifiedUpdateTest, InstallsOnlyTheRelease) {
   if (!test.fails) {
     EXPECT_EQ(result.failures, std::vector<std::string>{});
     EXPECT_EQ(ReadFile(launcherDir_ / "data/b.bin"), kRelease2[2].content);
+    for (const auto& [path, content] : test.files)
+      EXPECT_EQ(ReadFile(launcherDir_ / path), content);
     return;
   }
   EXPECT_EQ(result.failures, std::vector<std::string>{kVerificationFailedText});
