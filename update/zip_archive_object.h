@@ -60,6 +60,7 @@ class ZipArchiveObject {
   std::optional<std::string> password_;
   std::string baseFolder_;
   std::unique_ptr<unsigned char[]> buffer_;  // made at the first extraction, kept until closing
+  std::size_t turn_ = 0;                     // the block of the buffer to fill next
   std::optional<HeldFile> held_;
   // Made at the first extraction that is checked; goes before the buffer and the held file's
   // digest it works on.

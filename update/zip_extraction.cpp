@@ -141,9 +141,10 @@ ZipResult ZipArchiveObject::writeFile(std::int32_t index, const ZipEntryInfo& in
 
   platform::WritableFile& file = replacement->file();
   ZipResult result = ZR_OK;
-  // The block being hashed is never the one being filled: they take turns.
-  for (std::size_t turn = 0;; turn ^= 1) {
-    unsigned char* block = buffer_.get() + turn * kBufferSize;
+  // The block being hashed is never the one being filled: they take turns, also from one entry to
+  // the next, whose first block is filled while the held file's last one may still be hashed.
+  for (;; turn_ ^= 1) {
+    unsigned char* block = buffer_.get() + turn_ * kBufferSize;
     std::size_t count = 0;
     result = reader_->readEntry({block, kBufferSize}, &count);
     if (result != ZR_OK || count == 0) break;
