@@ -86,8 +86,9 @@ ZipResult ZipArchiveObject::extractEntry(std::int32_t index, const std::string& 
   const bool directory = (info.attributes & kZipAttrDirectory) != 0;
   // Whatever this entry does where the held file lies must find that file in place, as if it had
   // been put there at once.
-  if (held_ && (directory || !expected || OnePathHoldsTheOther(held_->path, baseFolder_ + target) ||
-                OnePathHoldsTheOther(held_->path, target))) {
+  if (held_ && (directory || !expected ||
+                OnePathHoldsTheOther(held_->path, ToPlatformSeparators(baseFolder_ + target)) ||
+                OnePathHoldsTheOther(held_->path, ToPlatformSeparators(target)))) {
     if (const ZipResult result = settle(); result != ZR_OK) return result;
   }
   std::string path;
