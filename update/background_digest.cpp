@@ -1,5 +1,27 @@
 #include "update/background_digest.h"
 
+#include <chrono>
+
+namespace {
+
+// How long either side keeps looking before it sleeps: blocks of small files come faster than a
+// sleeping thread wakes up, and waking it costs the extraction more than the hashing saves.
+constexpr auto kSpin = std::chrono::microseconds(100);
+
+// Whether done() turned true within kSpin.
+template <typename Done>
+bool SpinUntil(const Done& done) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  do {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+    }
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+}  // namespace
+
 BackgroundDigest::BackgroundDigest() : thread_([this] { run(); }) {}
 
 BackgroundDigest::~BackgroundDigest() {
@@ -17,8 +39,8 @@ void BackgroundDigest::Add(platform::Sha256& sha, const unsigned char* data, std
     std::unique_lock<std::mutex> lock(mutex_);
     waitIdle(lock);
     sha_ = &sha;
-    block_ = data;
     size_ = size;
+    block_.store(data, std::memory_order_release);
   }
   changed_.notify_all();
 }
@@ -29,21 +51,31 @@ void BackgroundDigest::Wait() {
 }
 
 void BackgroundDigest::waitIdle(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [this] { return block_ == nullptr; });
+  if (block_.load(std::memory_order_acquire) == nullptr) return;
+  lock.unlock();
+  SpinUntil([this] { return block_.load(std::memory_order_acquire) == nullptr; });
+  lock.lock();
+  changed_.wait(lock, [this] { return block_.load(std::memory_order_relaxed) == nullptr; });
 }
 
 void BackgroundDigest::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return block_ != nullptr || stop_; });
-    if (block_ == nullptr) return;
+    if (block_.load(std::memory_order_relaxed) == nullptr && !stop_) {
+      lock.unlock();
+      SpinUntil([this] { return block_.load(std::memory_order_acquire) != nullptr; });
+      lock.lock();
+    }
+    changed_.wait(lock,
+                  [this] { return block_.load(std::memory_order_relaxed) != nullptr || stop_; });
+    const unsigned char* data = block_.load(std::memory_order_relaxed);
+    if (data == nullptr) return;
     platform::Sha256* sha = sha_;
-    const unsigned char* data = block_;
     const std::size_t size = size_;
     lock.unlock();
     sha->Add(data, size);
     lock.lock();
-    block_ = nullptr;
+    block_.store(nullptr, std::memory_order_release);
     changed_.notify_all();
   }
 }

@@ -2,6 +2,7 @@
 // a block overlaps with inflating the next one, of the same entry or of the next.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -31,7 +32,8 @@ class BackgroundDigest {
   std::mutex mutex_;
   std::condition_variable changed_;
   platform::Sha256* sha_ = nullptr;
-  const unsigned char* block_ = nullptr;
+  // Set under the lock; read without it by a side that looks before it sleeps.
+  std::atomic<const unsigned char*> block_ = nullptr;
   std::size_t size_ = 0;
   bool stop_ = false;
   std::thread thread_;  // last: started once everything it uses exists
